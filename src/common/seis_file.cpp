@@ -1,0 +1,96 @@
+#include "seis_file.h"
+
+#include <cstddef>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+static_assert(sizeof(off_t) >= 8, "file offsets must be 64-bit (build with _FILE_OFFSET_BITS=64)");
+#endif
+
+namespace {
+// Largest piece asked of the system in one call; the loops below go on
+// until the whole request has arrived or the file ends.
+constexpr std::uint64_t max_piece = std::uint64_t(1) << 30;
+}
+
+#if defined(_WIN32)
+
+seis_file::~seis_file()
+{
+    if (fp_)
+        std::fclose(fp_);
+}
+
+bool seis_file::open(const char *path)
+{
+    // fopen takes the path in the system code page, as IDL passes it.
+    fp_ = std::fopen(path, "rb");
+    if (!fp_)
+        return false;
+    // Unbuffered: every read goes straight from the file into the caller's
+    // memory, with no copy through a stdio buffer.
+    std::setvbuf(fp_, nullptr, _IONBF, 0);
+    const long long n = _filelengthi64(_fileno(fp_));
+    size_ = n < 0 ? 0 : n;
+    return true;
+}
+
+std::uint64_t seis_file::read_at(std::int64_t offset, void *buf, std::uint64_t n)
+{
+    if (offset < 0 || n == 0 || _fseeki64(fp_, offset, SEEK_SET) != 0)
+        return 0;
+    auto *out = static_cast<unsigned char *>(buf);
+    std::uint64_t done = 0;
+    while (done < n) {
+        const std::uint64_t want = n - done < max_piece ? n - done : max_piece;
+        const std::size_t got = std::fread(out + done, 1, static_cast<std::size_t>(want), fp_);
+        done += got;
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
+#else
+
+seis_file::~seis_file()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool seis_file::open(const char *path)
+{
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return false;
+    struct stat st;
+    size_ = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+    return true;
+}
+
+std::uint64_t seis_file::read_at(std::int64_t offset, void *buf, std::uint64_t n)
+{
+    if (offset < 0)
+        return 0;
+    auto *out = static_cast<unsigned char *>(buf);
+    std::uint64_t done = 0;
+    while (done < n) {
+        const std::uint64_t want = n - done < max_piece ? n - done : max_piece;
+        const ssize_t got = ::pread(fd_, out + done, static_cast<std::size_t>(want),
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::uint64_t>(got);
+    }
+    return done;
+}
+
+#endif
