@@ -1,0 +1,240 @@
+// The SEG-2 descriptor reader: file descriptor block, trace pointers,
+// descriptor strings, trace descriptor blocks, the consistency check, and in
+// read mode each trace's samples.
+#include "seg2_reader.h"
+
+#include "common/byte_order.h"
+#include "common/diag.h"
+#include "common/heap_array.h"
+#include "common/seis_file.h"
+#include "seg2_internal.h"
+#include "seg2_keywords.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t file_block_id = 0x3A55;
+constexpr std::uint16_t reversed_file_block_id = 0x553A;
+constexpr std::uint16_t trace_block_id = 0x4422;
+constexpr int block_size = 32;
+
+// One run of string entries: `have` bytes of the run's space as the file
+// holds them, from file offset `start`.  Each entry is a 16-bit length L,
+// L - 3 bytes of text and a terminator of T bytes; L = 0, or fewer than two
+// bytes left in the space, ends the run.  `where` names the run in messages.
+// Each text, ended by a NUL, goes to the keyword table when `info` is given.
+//
+// An entry whose text would reach past the end of its space, one too short
+// to hold its own length, or a terminator size that would bring the walk
+// back to an entry already read, fails the call: the strings of such a file
+// cannot be trusted.  A text cut off by the end of the file is taken as far
+// as it goes, and the run then ends.
+bool walk_strings(const std::uint8_t *run, std::uint64_t have, std::int64_t space, int T,
+                  std::int64_t start, const char *where, trace_info *info)
+{
+    heap_array<char> text;
+    if (!text.allocate(have + 1)) {
+        seisio_msg("Unable to allocate memory for field.\n");
+        return false;
+    }
+    std::int64_t pos = 0;
+    const std::int64_t end = static_cast<std::int64_t>(have);
+    while (pos + 2 <= end) {
+        const unsigned L = load_le16(run + pos);
+        if (L == 0)
+            break;
+        const long long at = static_cast<long long>(start + pos);
+        if (L < 3) {
+            seisio_msg("%s: the string at file offset %lld gives its length as %u bytes; "
+                       "a string needs at least 3.\n", where, at, L);
+            return false;
+        }
+        if (pos + L - 1 > space) {
+            seisio_msg("%s: the string at file offset %lld gives its length as %u bytes, "
+                       "but only %lld bytes of its block are left.\n",
+                       where, at, L, static_cast<long long>(space - pos));
+            return false;
+        }
+        const std::int64_t next = pos + L - 1 + T;
+        if (next <= pos) {
+            seisio_msg("%s: the string terminator size of %d bytes leads from the string at "
+                       "file offset %lld back to itself; the strings cannot be read.\n",
+                       where, T, at);
+            return false;
+        }
+        const std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
+        const std::size_t n = static_cast<std::size_t>(text_end - (pos + 2));
+        std::memcpy(text.get(), run + pos + 2, n);
+        text[n] = '\0';
+        if (info)
+            apply_trace_keyword(text.get(), info);
+        pos = next;
+    }
+    return true;
+}
+
+// Reads the run of strings of `space` bytes at file offset `start` (as much
+// of it as the file holds) and walks it.
+bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T,
+                  const char *where, trace_info *info)
+{
+    std::uint64_t have = file.available(start);
+    if (have > static_cast<std::uint64_t>(space))
+        have = static_cast<std::uint64_t>(space);
+    heap_array<std::uint8_t> run;
+    if (!run.allocate(have)) {
+        seisio_msg("Unable to allocate memory for field.\n");
+        return false;
+    }
+    have = file.read_at(start, run.get(), have);
+    return walk_strings(run.get(), have, space, T, start, where, info);
+}
+
+void check_consistency(const trace_info *info, std::uint32_t n)
+{
+    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+        const int a = static_cast<int>(i + 1), b = static_cast<int>(i + 2);
+        if (info[i].delay != info[i + 1].delay)
+            seisio_msg("ERROR: The time delays for traces %3d and %3d differ.\n", a, b);
+        if (info[i].sample_interval != info[i + 1].sample_interval)
+            seisio_msg("ERROR: The sample intervals for traces %3d and %3d differ.\n", a, b);
+        if (info[i].nsamples != info[i + 1].nsamples)
+            seisio_msg("ERROR: The number of samples for traces %3d and %3d differ.\n", a, b);
+    }
+}
+
+// Everything but opening the file; returns false after the message of the
+// first fatal problem.  The outputs are written only on success.
+bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, float *dt,
+               float *data, std::int64_t capacity, bool read_samples)
+{
+    std::uint8_t fdb[block_size];
+    if (file.read_at(0, fdb, block_size) != block_size) {
+        seisio_msg("Unable to read file descriptor block\n");
+        return false;
+    }
+    const std::uint16_t id = load_le16(fdb);
+    if (id == reversed_file_block_id) {
+        seisio_msg("The byte order is reversed --- The file cannot be\n");
+        seisio_msg("read with this function.\n");
+        return false;
+    }
+    if (id != file_block_id) {
+        seisio_msg("The file does not contain SEG-2 data.\n");
+        return false;
+    }
+    const std::uint32_t M = load_le16(fdb + 4);
+    const std::uint32_t N = load_le16(fdb + 6);
+    const int T = static_cast<std::int8_t>(fdb[8]);
+    if (N > M / 4) {
+        seisio_msg("The number of traces is too big for the.\n");
+        seisio_msg("trace pointer sub-block.\n");
+        return false;
+    }
+
+    heap_array<std::uint8_t> pointers;
+    if (!pointers.allocate(std::uint64_t(N) * 4)) {
+        seisio_msg("Unable to allocate memory for offset_tbd.\n");
+        return false;
+    }
+    if (file.read_at(block_size, pointers.get(), std::uint64_t(N) * 4) != std::uint64_t(N) * 4) {
+        seisio_msg("Unable to read offset_tdb\n");
+        return false;
+    }
+    heap_array<std::int64_t> offset_tbd;
+    if (!offset_tbd.allocate(N)) {
+        seisio_msg("Unable to allocate memory for offset_tbd.\n");
+        return false;
+    }
+    for (std::uint32_t i = 0; i < N; ++i)
+        offset_tbd[i] = load_le32s(pointers.get() + 4 * std::size_t(i));
+
+    // The file descriptor strings fill the space up to the first trace's
+    // descriptor block; a file without traces has them up to its end.
+    const std::int64_t strings_start = block_size + std::int64_t(M);
+    std::int64_t strings_space = N > 0 ? offset_tbd[0] - strings_start : file.size() - strings_start;
+    if (N == 0 && strings_space < 0)
+        strings_space = 0;
+    if (strings_space < 0) {
+        seisio_msg("Unable to allocate memory for field.\n");
+        return false;
+    }
+    if (!read_strings(file, strings_start, strings_space, T, "File descriptor strings", nullptr))
+        return false;
+
+    heap_array<trace_info> info;
+    if (!info.allocate(N)) {
+        seisio_msg("Unable to allocate memory for trace_info.\n");
+        return false;
+    }
+    std::memset(info.get(), 0, sizeof(trace_info) * N);
+
+    std::int64_t off = 0;  // where the next trace's samples go in `data`
+    for (std::uint32_t i = 0; i < N; ++i) {
+        const int trace = static_cast<int>(i + 1);
+        const std::int64_t tdb_pos = offset_tbd[i];
+        std::uint8_t tdb[block_size];
+        if (file.read_at(tdb_pos, tdb, block_size) != block_size) {
+            seisio_msg("Unable to read trace descriptor block for trace %2d\n", trace);
+            return false;
+        }
+        if (load_le16(tdb) != trace_block_id) {
+            seisio_msg("Trace: %-4d\n", trace);
+            seisio_msg("   First two bytes of trace descriptor block\n");
+            seisio_msg("   are not 4422h.\n");
+            return false;
+        }
+        info[i].nsamples = load_le32(tdb + 8);
+        const std::int64_t B = load_le16(tdb + 2);
+        const int code = static_cast<std::int8_t>(tdb[12]);
+        if (B < block_size) {
+            seisio_msg("Unable to allocate memory for field.\n");
+            return false;
+        }
+        char where[32];
+        std::snprintf(where, sizeof where, "Trace %3d", trace);
+        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, where, &info[i]))
+            return false;
+
+        if (read_samples) {
+            const std::int64_t ns = info[i].nsamples;
+            if (ns > 0 && ns > capacity - off) {
+                seisio_msg("Trace %3d does not fit the array: its %" PRId64 " samples would start "
+                           "at index %" PRId64 ", but the array holds %" PRId64 " floats.\n",
+                           trace, ns, off, capacity);
+                return false;
+            }
+            if (!read_seg2_samples(file, trace, info[i], code, tdb_pos + B, data + off))
+                return false;
+            off += ns;
+        }
+    }
+
+    check_consistency(info.get(), N);
+    *ntraces = static_cast<std::int32_t>(N);
+    *nsamples = N > 0 ? static_cast<std::int32_t>(info[0].nsamples) : 0;
+    *dt = N > 0 ? info[0].sample_interval : 0.0f;
+    return true;
+}
+
+} // namespace
+
+void read_seg2_file(const char *filename, std::int32_t *ntraces, std::int32_t *nsamples,
+                    float *dt, float *data, const std::int64_t *data_size,
+                    const std::int32_t *read_flag, std::int32_t *error)
+{
+    *error = 0;
+    seis_file file;
+    if (!file.open(filename)) {
+        seisio_msg("Unable to open file %s.\n", filename);
+        *error = 1;
+        return;
+    }
+    const bool read_samples = *read_flag == 1;
+    const std::int64_t capacity = read_samples && data && data_size && *data_size > 0 ? *data_size : 0;
+    if (!read_seg2(file, ntraces, nsamples, dt, data, capacity, read_samples))
+        *error = 1;
+}
