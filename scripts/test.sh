@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test of idl_seisio: each stage in scripts/stages installs what it
+# needs, builds and runs its part.  Prints the time each stage takes.
+#   bash scripts/test.sh            all stages
+#   bash scripts/test.sh 10-unit    only the stages whose names contain 10-unit
+set -euo pipefail
+cd "$(dirname "$0")/.."
+filter="${1:-}"
+total_start=$(date +%s)
+for stage in scripts/stages/[0-9]*.sh; do
+  name=$(basename "$stage" .sh)
+  [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+  echo "==== stage $name"
+  start=$(date +%s)
+  bash "$stage"
+  echo "==== stage $name passed in $(( $(date +%s) - start )) s"
+done
+echo "==== all stages passed in $(( $(date +%s) - total_start )) s"
