@@ -317,3 +317,29 @@ TEST(Seg2Strings, TextCutByTheEndOfTheFileIsTakenAsFarAsItGoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Seg2Strings, LongRunsOfFileStringsAreWalkedPieceByPiece)
+{
+    // Seven notes of 50,000 bytes: the run is far longer than what the
+    // reader holds in memory at once.
+    seg2w::file f;
+    for (int k = 0; k < 7; ++k)
+        f.strings.push_back("NOTE " + std::string(50000, char('a' + k)));
+    f.traces.push_back(seg2w::make_trace(4, {1, 2}, "0.004"));
+    auto built = seg2w::build(f);
+    auto r = query("long_run.sg2", built.data);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ts::bits(r.dt), ts::bits(0.004f));
+    // A bad entry deep in the run is found and named by its file offset.
+    const std::size_t sixth = 36 + 5 * (50005 + 3);
+    seg2w::put16(built.data, sixth, 1);
+    r = query("long_run_bad.sg2", built.data);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "File descriptor strings: the string at file offset " + std::to_string(sixth) +
+                         " gives its length as 1 bytes; a string needs at least 3.\n");
+}
+
+} // namespace

@@ -21,29 +21,51 @@ constexpr std::uint16_t reversed_file_block_id = 0x553A;
 constexpr std::uint16_t trace_block_id = 0x4422;
 constexpr int block_size = 32;
 
-// One run of string entries: `have` bytes of the run's space as the file
-// holds them, from file offset `start`.  Each entry is a 16-bit length L,
-// L - 3 bytes of text and a terminator of T bytes; L = 0, or fewer than two
-// bytes left in the space, ends the run.  `where` names the run in messages.
-// Each text, ended by a NUL, goes to the keyword table when `info` is given.
+// Largest piece of a run of strings held in memory at once: more than the
+// longest entry a 16-bit length allows, so each entry is read whole.
+constexpr std::int64_t window_size = std::int64_t(1) << 17;
+
+// One run of string entries, in a space of `space` bytes from file offset
+// `start`.  Each entry is a 16-bit length L, L - 3 bytes of text and a
+// terminator of T bytes; L = 0, or fewer than two bytes left in the space
+// (or in the file), ends the run.  Each text, ended by a NUL, goes to the
+// keyword table when `info` is given.  `where` names the run in messages.
 //
 // An entry whose text would reach past the end of its space, one too short
 // to hold its own length, or a terminator size that would bring the walk
 // back to an entry already read, fails the call: the strings of such a file
 // cannot be trusted.  A text cut off by the end of the file is taken as far
 // as it goes, and the run then ends.
-bool walk_strings(const std::uint8_t *run, std::uint64_t have, std::int64_t space, int T,
-                  std::int64_t start, const char *where, trace_info *info)
+bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T,
+                  const char *where, trace_info *info)
 {
+    // Bytes of the space that the file holds.
+    std::int64_t end = static_cast<std::int64_t>(file.available(start));
+    if (end > space)
+        end = space;
+    const std::int64_t cap = end < window_size ? end : window_size;
+    heap_array<std::uint8_t> window;
     heap_array<char> text;
-    if (!text.allocate(have + 1)) {
+    if (!window.allocate(static_cast<std::uint64_t>(cap)) ||
+        !text.allocate(static_cast<std::uint64_t>(cap) + 1)) {
         seisio_msg("Unable to allocate memory for field.\n");
         return false;
     }
+    std::int64_t base = 0, held = 0;  // the window holds bytes [base, base + held) of the space
+    auto load = [&](std::int64_t pos) {
+        const std::int64_t want = end - pos < cap ? end - pos : cap;
+        base = pos;
+        held = static_cast<std::int64_t>(
+            file.read_at(start + pos, window.get(), static_cast<std::uint64_t>(want)));
+    };
     std::int64_t pos = 0;
-    const std::int64_t end = static_cast<std::int64_t>(have);
     while (pos + 2 <= end) {
-        const unsigned L = load_le16(run + pos);
+        if (pos < base || pos + 2 > base + held) {
+            load(pos);
+            if (pos + 2 > held + base)
+                break;  // a read error ends the run like the end of the file
+        }
+        const unsigned L = load_le16(window.get() + (pos - base));
         if (L == 0)
             break;
         const long long at = static_cast<long long>(start + pos);
@@ -65,32 +87,20 @@ bool walk_strings(const std::uint8_t *run, std::uint64_t have, std::int64_t spac
                        where, T, at);
             return false;
         }
-        const std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
+        std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
+        if (text_end > base + held) {
+            load(pos);
+            if (text_end > base + held)
+                text_end = base + held;
+        }
         const std::size_t n = static_cast<std::size_t>(text_end - (pos + 2));
-        std::memcpy(text.get(), run + pos + 2, n);
+        std::memcpy(text.get(), window.get() + (pos + 2 - base), n);
         text[n] = '\0';
         if (info)
             apply_trace_keyword(text.get(), info);
         pos = next;
     }
     return true;
-}
-
-// Reads the run of strings of `space` bytes at file offset `start` (as much
-// of it as the file holds) and walks it.
-bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T,
-                  const char *where, trace_info *info)
-{
-    std::uint64_t have = file.available(start);
-    if (have > static_cast<std::uint64_t>(space))
-        have = static_cast<std::uint64_t>(space);
-    heap_array<std::uint8_t> run;
-    if (!run.allocate(have)) {
-        seisio_msg("Unable to allocate memory for field.\n");
-        return false;
-    }
-    have = file.read_at(start, run.get(), have);
-    return walk_strings(run.get(), have, space, T, start, where, info);
 }
 
 void check_consistency(const trace_info *info, std::uint32_t n)
