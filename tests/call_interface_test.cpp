@@ -40,6 +40,19 @@ TEST_P(EntryPoint, MissingFileGivesTheOpenLineAndResultOne)
         EXPECT_EQ(x, 9.0f);
 }
 
+TEST_P(EntryPoint, FolderIsNotAFileToOpen)
+{
+    const routine r = GetParam();
+    const std::string dir = ::testing::TempDir();
+    std::int32_t a1 = 1, a2 = 1;
+    float a3[1] = {0.0f};
+    ts::idl_string s(dir);
+    void *argv[4] = {&s.desc, &a1, &a2, a3};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(r.f(4, argv), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to open file " + dir + ".\n");
+}
+
 TEST_P(EntryPoint, NullStringIsTheEmptyPath)
 {
     const routine r = GetParam();

@@ -70,7 +70,14 @@ bool seis_file::open(const char *path)
     if (fd_ < 0)
         return false;
     struct stat st;
-    size_ = ::fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+        // A folder opens on POSIX systems but holds no bytes to read: it is
+        // not a file that can be opened for reading.
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    size_ = st.st_size > 0 ? static_cast<std::int64_t>(st.st_size) : 0;
     return true;
 }
 
