@@ -62,16 +62,22 @@ bool overflows(const char *first, const char *last, bool hex)
     return (hex ? lead * 4 : lead) + exponent > 0;
 }
 
+// Moves p past leading white space and one sign; true for a minus.
+bool skip_space_and_sign(const char *&p)
+{
+    while (c_space(*p))
+        ++p;
+    if (*p == '+' || *p == '-')
+        return *p++ == '-';
+    return false;
+}
+
 } // namespace
 
 double seg2_atof(const char *text)
 {
     const char *p = text;
-    while (c_space(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const bool negative = skip_space_and_sign(p);
     if (*p == '+' || *p == '-')
         return 0.0;  // a second sign: no number
     const char *end = p + std::strlen(p);
@@ -94,11 +100,7 @@ double seg2_atof(const char *text)
 std::int32_t seg2_atol(const char *text)
 {
     const char *p = text;
-    while (c_space(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const bool negative = skip_space_and_sign(p);
     long long value = 0;
     const long long limit = negative ? -static_cast<long long>(std::numeric_limits<std::int32_t>::min())
                                      : std::numeric_limits<std::int32_t>::max();
