@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#if !defined(_WIN32)
 #include <unistd.h>
 #include <fcntl.h>
+#endif
 
 namespace {
 
@@ -147,8 +149,10 @@ TEST(SuTraces, CountsThatReadNothing)
     EXPECT_TRUE(r.guards_intact);
 }
 
+#if !defined(_WIN32)
 // A file of more than 4 GiB: a few traces at the start, a few at the end,
-// the middle a hole that costs no disk.
+// the middle a hole that costs no disk.  (POSIX file calls; on Windows the
+// DLL test in tests/windows scans a file past 4 GiB.)
 TEST(SuLargeFile, ScansAndReadsPastFourGiB)
 {
     const std::uint16_t ns = 16000;  // 64,240 bytes a trace
@@ -209,5 +213,7 @@ TEST(SuLargeFile, ScansAndReadsPastFourGiB)
     EXPECT_EQ(data[std::size_t(ntraces / 2) * ns], 0.0f);  // the hole
     std::remove(path.c_str());
 }
+
+#endif
 
 } // namespace

@@ -8,9 +8,9 @@
 // array at its first element.
 //
 // On 32-bit Windows CALL_EXTERNAL calls routines as __stdcall unless told
-// otherwise, and looks them up by their undecorated names (the .def file
-// beside this header keeps them undecorated).  Everywhere else there is one
-// calling convention.
+// otherwise, and looks them up by their undecorated names (the build exports
+// them so: see src/CMakeLists.txt).  Everywhere else there is one calling
+// convention.
 #ifndef IDL_SEISIO_IDL_CALL_H
 #define IDL_SEISIO_IDL_CALL_H
 
