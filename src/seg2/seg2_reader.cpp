@@ -20,6 +20,9 @@ constexpr std::uint16_t file_block_id = 0x3A55;
 constexpr std::uint16_t reversed_file_block_id = 0x553A;
 constexpr std::uint16_t trace_block_id = 0x4422;
 constexpr int block_size = 32;
+// Bytes read at once from the start of a trace descriptor block: the block
+// and the strings that follow it, as field recorders write them, in one read.
+constexpr std::uint64_t tdb_window = 1024;
 
 // One run of string entries: `have` bytes of the run's space as the file
 // holds them, from file offset `start`.  Each entry is a 16-bit length L,
@@ -176,8 +179,10 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
-        std::uint8_t tdb[block_size];
-        if (file.read_at(tdb_pos, tdb, block_size) != block_size) {
+        // One read takes the block and, in most files, all of its strings.
+        std::uint8_t tdb[tdb_window];
+        const std::uint64_t got = file.read_at(tdb_pos, tdb, tdb_window);
+        if (got < block_size) {
             seisio_msg("Unable to read trace descriptor block for trace %2d\n", trace);
             return false;
         }
@@ -196,8 +201,16 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
         }
         char where[32];
         std::snprintf(where, sizeof where, "Trace %3d", trace);
-        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, where, &info[i]))
+        if (static_cast<std::uint64_t>(B) <= got || got < tdb_window) {
+            // The window holds the strings' space, or all of it that the
+            // file holds.
+            const std::uint64_t end = static_cast<std::uint64_t>(B) < got ? static_cast<std::uint64_t>(B) : got;
+            if (!walk_strings(tdb + block_size, end - block_size, B - block_size, T,
+                              tdb_pos + block_size, where, &info[i]))
+                return false;
+        } else if (!read_strings(file, tdb_pos + block_size, B - block_size, T, where, &info[i])) {
             return false;
+        }
 
         if (read_samples) {
             const std::int64_t ns = info[i].nsamples;
