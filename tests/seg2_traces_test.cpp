@@ -5,7 +5,9 @@
 #include "test_support.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,114 @@ TEST(Seg2Traces, DescalingByFactorOverStackInDouble)
     EXPECT_EQ(r.data[3], float(65536.0 * q));
 }
 
+// The conversion and descaling written out the long way, to hold the
+// reader's faster loops to.
+float ref_to_float(double v)
+{
+    if (std::isnan(v))
+        return float(v);
+    if (std::fabs(v) >= 0x1.ffffffp127)
+        return v > 0 ? HUGE_VALF : -HUGE_VALF;
+    return float(v);
+}
+
+float ref_sample(int code, double stored, float factor, std::int32_t stack)
+{
+    const float slot = code == 5 ? ref_to_float(stored) : code == 2 ? float(std::int32_t(stored)) : float(stored);
+    return ref_to_float(double(slot) * (double(factor) / double(stack)));
+}
+
+void expect_same_float(float got, float want, const std::string &what)
+{
+    if (std::isnan(want))
+        EXPECT_TRUE(std::isnan(got)) << what;
+    else
+        EXPECT_EQ(ts::bits(got), ts::bits(want)) << what << ": " << got << " instead of " << want;
+}
+
+// Scales that push products past float's range, to its edge, below its
+// smallest values, and negative: each slot is what rounding the double
+// product once gives, an infinity past the range.
+TEST(Seg2Traces, DescalingNearAndPastTheEndsOfTheFloatRange)
+{
+    const struct {
+        const char *factor;
+        std::int32_t stack;
+    } scales[] = {{"1e30", 1}, {"3.4e38", 1}, {"1.0000001", 1}, {"2", 1}, {"-1e-30", 3},
+                  {"1e-45", 1}, {"0.5", -2}, {"inf", 1}, {"nan", 1}};
+    const std::vector<double> stored[6] = {
+        {},
+        {32767, -32768, 1, 0},
+        {2147483647, -2147483648.0, 16777217, -3},
+        {32767 * 32768.0, -1073741824, 3, 0},
+        {3.4e38, -3.4028234e38, HUGE_VAL, std::nan("")},
+        {1e300, -3.40282356e38, 3.4028235e38, std::nan("")},
+    };
+    for (const auto &sc : scales)
+        for (int code = 1; code <= 5; ++code) {
+            const std::string tag = std::string("code ") + std::to_string(code) + " factor " + sc.factor +
+                                    " stack " + std::to_string(sc.stack);
+            const auto &v = stored[code];
+            const auto r = read("range.sg2", one(make_trace(code, v, "0.001", {std::string("DESCALING_FACTOR ") + sc.factor, "STACK " + std::to_string(sc.stack)})), 1, 4);
+            EXPECT_EQ(r.rc, 0) << tag;
+            const float factor = ref_to_float(std::strtod(sc.factor, nullptr));
+            for (std::size_t j = 0; j < 4; ++j)
+                expect_same_float(r.data[j], ref_sample(code, v[j], factor, sc.stack), tag + " sample " + std::to_string(j));
+        }
+}
+
+// Long traces of every format, with and without descaling: the reader
+// converts them in pieces, which must join without a seam.
+TEST(Seg2Traces, LongTracesConvertLikeShortOnes)
+{
+    const std::size_t ns = 4 * 1031;  // not a multiple of any piece size
+    for (int code = 1; code <= 5; ++code)
+        for (bool descale : {false, true}) {
+            std::vector<double> v(ns);
+            for (std::size_t j = 0; j < ns; ++j) {
+                const int e = int(j * 7 % 16);
+                const double m = double(std::int16_t(std::uint16_t(j * 40503u)));
+                v[j] = code == 3 ? m * double(1 << e) : code == 1 ? m : code == 2 ? m * 65537.0 + double(j) : m / 3.0 + double(j);
+            }
+            std::vector<std::string> extra;
+            if (descale)
+                extra = {"DESCALING_FACTOR 0.0125", "STACK 4"};
+            const auto r = read("long.sg2", one(make_trace(code, v, "0.001", extra)), 1, std::int32_t(ns));
+            EXPECT_EQ(r.rc, 0) << code;
+            EXPECT_TRUE(r.guards_intact);
+            for (std::size_t j = 0; j < ns; ++j) {
+                const double slot = code == 4 ? double(float(v[j])) : v[j];
+                const float want = descale ? ref_sample(code, slot, 0.0125f, 4) : ref_sample(code, slot, 1.0f, 1);
+                expect_same_float(r.data[j], want, "code " + std::to_string(code) + " sample " + std::to_string(j));
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+}
+
+// Each trace descriptor block is read in one piece of a fixed size with the
+// strings after it; strings that go on past that piece are read all the same.
+TEST(Seg2Traces, LongDescriptorBlocksAreReadWhole)
+{
+    for (std::size_t note : {0, 900, 990, 1000, 1020, 1500, 5000}) {
+        const std::vector<double> v = {4, -8, 12, 100};
+        auto t = make_trace(2, v);
+        t.strings = {"NOTE " + std::string(note, 'x'), "SAMPLE_INTERVAL 0.001", "DESCALING_FACTOR 2.0", "STACK 4"};
+        seg2w::file f;
+        f.traces = {t, t};
+        const std::string path = ts::write_file("long_block.sg2", seg2w::build(f).data);
+        const auto h = ts::header(idl_read_seg2_header, path);
+        EXPECT_EQ(h.rc, 0) << note;
+        EXPECT_EQ(h.err, "") << note;
+        EXPECT_EQ(ts::bits(h.dt), ts::bits(0.001f)) << note;
+        const auto r = ts::traces(idl_read_seg2_traces, path, 2, 4, 8);
+        EXPECT_EQ(r.rc, 0) << note;
+        EXPECT_EQ(r.err, "") << note;
+        for (std::size_t j = 0; j < 8; ++j)
+            EXPECT_EQ(r.data[j], float(v[j % 4] / 2)) << note << " sample " << j;
+    }
+}
+
 TEST(Seg2Traces, MixedFormatsAndEmptyTracesFollowTheRunningOffset)
 {
     seg2w::file f;
@@ -155,6 +265,18 @@ TEST(Seg2Traces, ShortDataBlockOfEveryFormatFails)
         for (std::size_t j = 4; j < 8; ++j)
             EXPECT_EQ(r.data[j], code == 4 && j < 7 ? float(j + 1) : ts::fill) << code << " " << j;
     }
+    // So do they with descaling strings: the trace fails before it is
+    // descaled.
+    seg2w::file f;
+    f.traces.push_back(make_trace(4, {1, 2, 3, 4}, "0.001", {"DESCALING_FACTOR 2", "STACK 4"}));
+    auto b = seg2w::build(f).data;
+    b.resize(b.size() - 5);
+    const auto r = ts::traces(idl_read_seg2_traces, ts::write_file("short_scaled.sg2", b), 1, 4, 4);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, "Unable to read trace   1\n");
+    EXPECT_EQ(r.data[0], 1.0f);
+    EXPECT_EQ(r.data[1], 2.0f);
+    EXPECT_EQ(r.data[2], ts::fill);
 }
 
 TEST(Seg2Traces, DataBlockAtOrPastTheEndOfTheFile)

@@ -125,6 +125,48 @@ TEST(SuTraces, CutShortLastTraceIsCountedThenFailsToRead)
     EXPECT_EQ(r.data[28], ts::fill);
 }
 
+// Traces are read many to a call; wherever a file is cut, every trace
+// before the cut is read whole, and the first trace it cuts fails after its
+// whole samples that are there.
+TEST(SuTraces, CutAnywhereFailsOnTheTraceItCuts)
+{
+    const int ntr = 1100, ns = 3;
+    const std::size_t tb = 240 + 4 * ns;
+    const auto whole = suw::make_file(ntr, ns, 250);
+    struct cut_case {
+        const char *name;
+        std::size_t size;      // bytes of the file kept
+        int failing;           // -1: none
+        int samples;           // whole samples of the failing trace that arrive
+    } cases[] = {
+        {"uncut", whole.size(), -1, 0},
+        {"last_sample_short", whole.size() - 1, ntr - 1, 2},
+        {"at_a_batch_boundary", 512 * tb, 512, 0},
+        {"one_sample_past_a_batch_boundary", 512 * tb + 240 + 4, 512, 1},
+        {"inside_a_header", 1024 * tb + 100, 1024, 0},
+        {"inside_a_sample_early", 3 * tb + 240 + 11, 3, 2},
+        {"inside_the_first_header", 10, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const std::string path = ts::write_file(std::string(c.name) + ".su",
+                                                bytes(whole.begin(), whole.begin() + std::ptrdiff_t(c.size)));
+        const auto r = read(path, ntr, ns, std::size_t(ntr * ns));
+        EXPECT_EQ(r.rc, c.failing < 0 ? 0 : 1) << c.name;
+        EXPECT_EQ(r.err, c.failing < 0 ? std::string()
+                                       : "Function read_su_traces.\nError: could not read trace " +
+                                             std::to_string(c.failing) + ".\n")
+            << c.name;
+        EXPECT_TRUE(r.guards_intact) << c.name;
+        const int stop = c.failing < 0 ? ntr : c.failing;
+        for (int i = 0; i < ntr; ++i)
+            for (int j = 0; j < ns; ++j) {
+                const bool stored = i < stop || (i == stop && j < c.samples);
+                ASSERT_EQ(r.data[std::size_t(i * ns + j)], stored ? suw::sample_value(i, j) : ts::fill)
+                    << c.name << " trace " << i << " sample " << j;
+            }
+    }
+}
+
 TEST(SuTraces, CountsThatReadNothing)
 {
     const std::string path = ts::write_file("counts.su", suw::make_file(2, 10, 1000));

@@ -9,11 +9,11 @@
 inline float to_float(double v)
 {
     // Halfway between the largest float and the next power of two: values
-    // from here on round to infinity.
+    // from here on round to infinity.  NaN compares false and passes as it
+    // is.  A select rather than a branch, so that loops over it vectorise.
     constexpr double limit = 0x1.ffffffp127;
-    if (std::fabs(v) < limit || std::isnan(v))
-        return static_cast<float>(v);
-    return v > 0 ? HUGE_VALF : -HUGE_VALF;
+    const double in_range = std::fabs(v) >= limit ? std::copysign(HUGE_VAL, v) : v;
+    return static_cast<float>(in_range);
 }
 
 #endif

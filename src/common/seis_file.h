@@ -6,8 +6,15 @@
 #ifndef IDL_SEISIO_SEIS_FILE_H
 #define IDL_SEISIO_SEIS_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// One part of a gathered read: `n` bytes into `buf`.
+struct read_piece {
+    void *buf;
+    std::uint64_t n;
+};
 
 class seis_file {
 public:
@@ -33,6 +40,13 @@ public:
     // fewer than n at the end of the file or on a read error, 0 for a
     // negative offset.
     std::uint64_t read_at(std::int64_t offset, void *buf, std::uint64_t n);
+
+    // Reads the file's bytes from `offset` on into the pieces, filling each
+    // in turn, and returns how many bytes arrived in all: fewer than the
+    // pieces hold at the end of the file or on a read error.  Many pieces
+    // go to the system in one call where it can take them (preadv), so
+    // that reading a run of small and large parts costs few calls.
+    std::uint64_t read_pieces_at(std::int64_t offset, const read_piece *pieces, std::size_t count);
 
 private:
 #if defined(_WIN32)

@@ -20,6 +20,9 @@ constexpr std::uint16_t file_block_id = 0x3A55;
 constexpr std::uint16_t reversed_file_block_id = 0x553A;
 constexpr std::uint16_t trace_block_id = 0x4422;
 constexpr int block_size = 32;
+// Bytes read at once from the start of a trace descriptor block: the block
+// and the strings that follow it, as field recorders write them, in one read.
+constexpr std::uint64_t tdb_window = 1024;
 
 // Largest piece of a run of strings held in memory at once: more than the
 // longest entry a 16-bit length allows, so each entry is read whole.
@@ -36,27 +39,37 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // back to an entry already read, fails the call: the strings of such a file
 // cannot be trusted.  A text cut off by the end of the file is taken as far
 // as it goes, and the run then ends.
+//
+// `prefetched` holds the first `prefetched_len` bytes of the space when the
+// caller has read them already; when they are all the file holds of it, the
+// file is not read again.
 bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T,
-                  const char *where, trace_info *info)
+                  const char *where, trace_info *info, const std::uint8_t *prefetched = nullptr,
+                  std::int64_t prefetched_len = 0)
 {
     // Bytes of the space that the file holds.
     std::int64_t end = static_cast<std::int64_t>(file.available(start));
     if (end > space)
         end = space;
-    const std::int64_t cap = end < window_size ? end : window_size;
-    heap_array<std::uint8_t> window;
+    const bool all_held = prefetched && prefetched_len >= end;
+    const std::int64_t cap = all_held || end < window_size ? end : window_size;
+    heap_array<std::uint8_t> buffer;
     heap_array<char> text;
-    if (!window.allocate(static_cast<std::uint64_t>(cap)) ||
+    if ((!all_held && !buffer.allocate(static_cast<std::uint64_t>(cap))) ||
         !text.allocate(static_cast<std::uint64_t>(cap) + 1)) {
         seisio_msg("Unable to allocate memory for field.\n");
         return false;
     }
-    std::int64_t base = 0, held = 0;  // the window holds bytes [base, base + held) of the space
+    const std::uint8_t *window = all_held ? prefetched : buffer.get();
+    // The window holds bytes [base, base + held) of the space.
+    std::int64_t base = 0, held = all_held ? end : 0;
     auto load = [&](std::int64_t pos) {
+        if (all_held)
+            return;  // the window already holds all there is
         const std::int64_t want = end - pos < cap ? end - pos : cap;
         base = pos;
         held = static_cast<std::int64_t>(
-            file.read_at(start + pos, window.get(), static_cast<std::uint64_t>(want)));
+            file.read_at(start + pos, buffer.get(), static_cast<std::uint64_t>(want)));
     };
     std::int64_t pos = 0;
     while (pos + 2 <= end) {
@@ -65,7 +78,7 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
             if (pos + 2 > held + base)
                 break;  // a read error ends the run like the end of the file
         }
-        const unsigned L = load_le16(window.get() + (pos - base));
+        const unsigned L = load_le16(window + (pos - base));
         if (L == 0)
             break;
         const long long at = static_cast<long long>(start + pos);
@@ -94,7 +107,7 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
                 text_end = base + held;
         }
         const std::size_t n = static_cast<std::size_t>(text_end - (pos + 2));
-        std::memcpy(text.get(), window.get() + (pos + 2 - base), n);
+        std::memcpy(text.get(), window + (pos + 2 - base), n);
         text[n] = '\0';
         if (info)
             apply_trace_keyword(text.get(), info);
@@ -186,8 +199,10 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
-        std::uint8_t tdb[block_size];
-        if (file.read_at(tdb_pos, tdb, block_size) != block_size) {
+        // One read takes the block and, in most files, all of its strings.
+        std::uint8_t tdb[tdb_window];
+        const std::uint64_t got = file.read_at(tdb_pos, tdb, tdb_window);
+        if (got < block_size) {
             seisio_msg("Unable to read trace descriptor block for trace %2d\n", trace);
             return false;
         }
@@ -206,7 +221,8 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
         }
         char where[32];
         std::snprintf(where, sizeof where, "Trace %3d", trace);
-        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, where, &info[i]))
+        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, where, &info[i],
+                          tdb + block_size, static_cast<std::int64_t>(got) - block_size))
             return false;
 
         if (read_samples) {

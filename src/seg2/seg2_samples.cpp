@@ -7,7 +7,9 @@
 #include "common/float_conv.h"
 #include "common/heap_array.h"
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 int decode_seg2_20bit(const std::uint16_t *packed, std::int32_t *out, std::int32_t count)
 {
@@ -32,23 +34,37 @@ inline float as_float(std::int32_t v) { return static_cast<float>(v); }
 inline float as_float(double v) { return to_float(v); }
 inline float as_float(float v) { return v; }
 
+// The largest magnitude a slot can hold before descaling, by stored type:
+// the integer formats' extremes, and the largest finite float for the float
+// formats (an infinity or NaN stays one under any scale).
+constexpr double max_magnitude(std::int16_t) { return 32768.0; }
+constexpr double max_magnitude(std::int32_t) { return 2147483648.0; }
+constexpr double max_magnitude(float) { return std::numeric_limits<float>::max(); }
+constexpr double max_magnitude(double) { return std::numeric_limits<float>::max(); }
+
 // Stores n converted samples into out; with a scale, each slot becomes
-// slot * scale, the product formed in double precision.
+// slot * scale, the product formed in double precision.  Each loop is one
+// pass without branches, which the compiler vectorises.
 template <class T>
 void store(const T *in, float *out, std::uint64_t n, bool descale, double scale)
 {
-    if (descale) {
-        for (std::uint64_t j = 0; j < n; ++j)
-            out[j] = to_float(static_cast<double>(as_float(in[j])) * scale);
-    } else {
+    if (!descale) {
         for (std::uint64_t j = 0; j < n; ++j)
             out[j] = as_float(in[j]);
+    } else if (max_magnitude(T()) * std::fabs(scale) <= std::numeric_limits<float>::max()) {
+        // No product can pass float's range (rounding is monotonic), so
+        // plain rounding gives what to_float gives.
+        for (std::uint64_t j = 0; j < n; ++j)
+            out[j] = static_cast<float>(static_cast<double>(as_float(in[j])) * scale);
+    } else {
+        for (std::uint64_t j = 0; j < n; ++j)
+            out[j] = to_float(static_cast<double>(as_float(in[j])) * scale);
     }
 }
 
-// Samples per call of the 20-bit unpacker: a multiple of 4 that keeps its
-// 32-bit count in range whatever the trace's length.
-constexpr std::uint64_t unpack_piece = std::uint64_t(1) << 28;
+// Samples unpacked at a time: few enough that the unpacked integers are
+// still in the first-level cache when they are converted and stored.
+constexpr std::int32_t unpack_piece = 1024;
 
 // Reads `bytes` of the data block into buf; false, with the message, when
 // the file does not hold them all.
@@ -106,22 +122,21 @@ bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
     }
     if (!read_block(file, trace, pos, cdata.get(), words * 2))
         return false;
-    heap_array<std::int32_t> ldata;
-    if (!ldata.allocate(ns)) {
-        seisio_msg("Unable to allocate memory for array ldata, trace %3d.\n", trace);
-        return false;
-    }
     le_to_host(cdata.get(), static_cast<std::size_t>(words), 2);
+    // Unpacked a piece at a time into ldata, and each piece converted and
+    // descaled from there: the trace is never held unpacked in full.
+    std::int32_t ldata[unpack_piece];
     for (std::uint64_t done = 0; done < ns; done += unpack_piece) {
         const std::uint64_t n = ns - done < unpack_piece ? ns - done : unpack_piece;
-        decode_seg2_20bit(cdata.get() + done / 4 * 5, ldata.get() + done, static_cast<std::int32_t>(n));
+        decode_seg2_20bit(cdata.get() + done / 4 * 5, ldata, static_cast<std::int32_t>(n));
+        store(ldata, out + done, n, descale, scale);
     }
-    store(ldata.get(), out, ns, descale, scale);
     return true;
 }
 
-// Float samples go straight into the caller's array.  Only whole samples are
-// read, so a block cut short leaves no half-written slot.
+// Float samples go straight into the caller's array, with no temporary, and
+// are descaled where they stand.  Only whole samples are read, so a block cut
+// short leaves no half-written slot.
 bool read_float32(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, float *out,
                   bool descale, double scale)
 {

@@ -1,0 +1,468 @@
+// Reading speed of idl_seisio against the limit, a plain read() of the same
+// file.  For every input file one benchmark measures, iteration by iteration
+// on the same warm file:
+//   (a) a plain read() of the whole file into a buffer touched once;
+//   (b) the trace read through the exported entry point into a float array
+//       touched once, as IDL's zeroed arrays are;
+//   (c) the header query through its entry point.
+// The iteration time is (b).  The counters give the file bytes per second of
+// (a) and (b), their ratio, the header query against both, the memory the
+// calls hold beyond the caller's array, and for SU the bytes the scan read.
+//
+// Own flags (the benchmark library's flags work too):
+//   --seisio_size_mb=N    size of each input file, MiB (default 256)
+//   --seisio_dir=DIR      where the files go (default: a new temporary folder,
+//                         removed at the end); files in DIR are kept, and a
+//                         later run with the same size uses them again
+//   --seisio_keep         keep the temporary folder
+//   --seisio_write_only   write the files, list them, and stop
+//   --seisio_only=A,B     only the files named (e.g. su,seg2_code4)
+#include "bench_files.h"
+
+#include "idl/idl_call.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using bench::bench_file;
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point t0)
+{
+    return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The limit: open, read() the whole file into buf, close.
+bool plain_read(const std::string &path, std::uint8_t *buf, std::uint64_t n)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::uint64_t done = 0;
+    while (done < n) {
+        const std::uint64_t want = std::min<std::uint64_t>(n - done, std::uint64_t(1) << 30);
+        const ssize_t got = ::read(fd, buf + done, want);
+        if (got <= 0)
+            break;
+        done += std::uint64_t(got);
+    }
+    ::close(fd);
+    return done == n;
+}
+
+// Calls through the exported entry points, with the argument vector laid
+// out as CALL_EXTERNAL lays it out.
+struct idl_path {
+    explicit idl_path(const std::string &p) : text(p)
+    {
+        desc.slen = std::int32_t(text.size());
+        desc.stype = 0;
+        desc.s = &text[0];
+    }
+    std::string text;
+    IDL_STRING desc;
+};
+
+int header_query(const bench_file &f, std::int32_t &ntr, std::int32_t &ns, float &dt)
+{
+    idl_path p(f.path);
+    void *argv[4] = {&p.desc, &ntr, &ns, &dt};
+    return f.fmt == bench::format::su ? idl_read_su_header(4, argv) : idl_read_seg2_header(4, argv);
+}
+
+int trace_read(const bench_file &f, float *data)
+{
+    idl_path p(f.path);
+    std::int32_t ntr = f.ntraces, ns = f.nsamples;
+    void *argv[4] = {&p.desc, &ntr, &ns, data};
+    return f.fmt == bench::format::su ? idl_read_su_traces(4, argv) : idl_read_seg2_traces(4, argv);
+}
+
+// The process's I/O counters from /proc/self/io; -1 where unknown.
+struct io_counts {
+    long long rchar = -1, read_bytes = -1;
+};
+
+io_counts read_io()
+{
+    io_counts c;
+    if (std::FILE *f = std::fopen("/proc/self/io", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f)) {
+            long long v;
+            if (std::sscanf(line, "rchar: %lld", &v) == 1)
+                c.rchar = v;
+            else if (std::sscanf(line, "read_bytes: %lld", &v) == 1)
+                c.read_bytes = v;
+        }
+        std::fclose(f);
+    }
+    return c;
+}
+
+// A field of /proc/self/status in KiB, or -1.
+long status_kib(const char *field)
+{
+    long v = -1;
+    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t n = std::strlen(field);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+                v = std::strtol(line + n + 1, nullptr, 10);
+                break;
+            }
+        std::fclose(f);
+    }
+    return v;
+}
+
+// The peak resident memory that `call` adds to what the process holds
+// already (the caller's array included), in KiB; -1 when the peak counter
+// cannot be reset.  Freed heap memory is given back first, so that it does
+// not hide what the call needs.
+template <class F> long extra_peak_kib(F call)
+{
+    ::malloc_trim(0);
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const bool reset = ::write(fd, "5", 1) == 1;
+    ::close(fd);
+    const long before = status_kib("VmRSS");
+    if (!reset || before < 0)
+        return -1;
+    call();
+    const long peak = status_kib("VmHWM");
+    return peak < 0 ? -1 : std::max(0L, peak - before);
+}
+
+// What the summary prints for one file, from the last run of its benchmark.
+struct result {
+    const bench_file *file = nullptr;
+    double plain_bps = 0, read_bps = 0, read_ratio = 0;
+    double header_s = 0, header_vs_read = 0, header_vs_plain = 0;
+    long peak_read_kib = -1, peak_header_kib = -1;
+    double trace_kib = 0;
+    long long scan_rchar = -1, scan_read_bytes = -1;
+};
+std::map<std::string, result> results;
+std::uint64_t files_mb = 0;  // the size the targets were judged at
+
+bool samples_match(const bench_file &f, const float *a)
+{
+    const std::int64_t ntr = f.ntraces, ns = f.nsamples;
+    const std::int64_t picks_i[] = {0, ntr / 2, ntr - 1};
+    const std::int64_t picks_j[] = {0, 1, ns / 2, ns - 1};
+    for (std::int64_t i : picks_i)
+        for (std::int64_t j : picks_j) {
+            const float want = bench::expected_sample(f, i, j);
+            const float got = a[std::size_t(i * ns + j)];
+            if (std::memcmp(&want, &got, sizeof want) != 0) {
+                std::fprintf(stderr, "%s: trace %lld sample %lld is %.9g, expected %.9g\n",
+                             f.name.c_str(), static_cast<long long>(i), static_cast<long long>(j),
+                             double(got), double(want));
+                return false;
+            }
+        }
+    return true;
+}
+
+// A buffer that starts on a page and has been written once, so that no
+// first-touch page fault falls inside a timed call.  Both buffers start on a
+// page: on some processors the kernel's copy runs at a third of its speed
+// when the destination lies 1 to 31 bytes past the source modulo 4 KiB, as
+// a read from file offset 0 into memory from malloc (16 bytes into a page)
+// does; the limit is measured without that penalty.
+template <class T> struct touched_buffer {
+    explicit touched_buffer(std::size_t n) : count(n)
+    {
+        const std::size_t bytes = (n * sizeof(T) + 4095) / 4096 * 4096;
+        ptr = static_cast<T *>(std::aligned_alloc(4096, bytes ? bytes : 4096));
+        if (ptr)
+            std::memset(static_cast<void *>(ptr), 0, bytes);
+    }
+    ~touched_buffer() { std::free(ptr); }
+    touched_buffer(const touched_buffer &) = delete;
+    touched_buffer &operator=(const touched_buffer &) = delete;
+    T *data() const { return ptr; }
+    T *ptr = nullptr;
+    std::size_t count;
+};
+
+void bm_file(benchmark::State &state, const bench_file *f)
+{
+    touched_buffer<std::uint8_t> buf(f->bytes);
+    touched_buffer<float> data(std::size_t(f->ntraces) * std::size_t(f->nsamples));
+    if (!buf.data() || !data.data()) {
+        state.SkipWithError("out of memory");
+        return;
+    }
+
+    std::int32_t ntr = 0, ns = 0;
+    float dt = 0;
+    if (!plain_read(f->path, buf.data(), f->bytes)) {
+        state.SkipWithError("plain read failed");
+        return;
+    }
+    if (header_query(*f, ntr, ns, dt) != 0 || ntr != f->ntraces || ns != f->nsamples) {
+        state.SkipWithError("header query failed or gave other counts");
+        return;
+    }
+    if (trace_read(*f, data.data()) != 0 || !samples_match(*f, data.data())) {
+        state.SkipWithError("trace read failed or gave other samples");
+        return;
+    }
+
+    result r;
+    r.file = f;
+    r.peak_read_kib = extra_peak_kib([&] { trace_read(*f, data.data()); });
+    r.peak_header_kib = extra_peak_kib([&] { header_query(*f, ntr, ns, dt); });
+    {
+        const io_counts base0 = read_io(), base1 = read_io();  // what reading the counters costs
+        header_query(*f, ntr, ns, dt);
+        const io_counts after = read_io();
+        if (base0.rchar >= 0 && after.rchar >= 0) {
+            r.scan_rchar = (after.rchar - base1.rchar) - (base1.rchar - base0.rchar);
+            r.scan_read_bytes = after.read_bytes - base1.read_bytes;
+        }
+    }
+
+    std::vector<double> ta, tb, th;
+    for (auto _ : state) {
+        auto t0 = clock_type::now();
+        benchmark::DoNotOptimize(plain_read(f->path, buf.data(), f->bytes));
+        ta.push_back(seconds_since(t0));
+        t0 = clock_type::now();
+        benchmark::DoNotOptimize(trace_read(*f, data.data()));
+        tb.push_back(seconds_since(t0));
+        t0 = clock_type::now();
+        benchmark::DoNotOptimize(header_query(*f, ntr, ns, dt));
+        th.push_back(seconds_since(t0));
+        benchmark::ClobberMemory();
+        state.SetIterationTime(tb.back());
+    }
+
+    const double a = median(ta), b = median(tb), h = median(th);
+    const double bytes = double(f->bytes);
+    r.plain_bps = bytes / a;
+    r.read_bps = bytes / b;
+    r.read_ratio = a / b;
+    r.header_s = h;
+    r.header_vs_read = h / b;
+    r.header_vs_plain = h / a;
+    const double stored_per_sample = f->fmt == bench::format::su ? 4.0 : double(f->bytes) / double(f->ntraces) / double(f->nsamples);
+    r.trace_kib = stored_per_sample * double(f->nsamples) / 1024.0;
+    results[f->name] = r;
+
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f->bytes));
+    auto &c = state.counters;
+    c["plain_B/s"] = r.plain_bps;
+    c["read_B/s"] = r.read_bps;
+    c["read/plain"] = r.read_ratio;
+    c["header_ms"] = h * 1e3;
+    c["header/read"] = r.header_vs_read;
+    c["header/plain"] = r.header_vs_plain;
+    if (r.peak_read_kib >= 0)
+        c["peak+/trace"] = double(std::max(r.peak_read_kib, r.peak_header_kib)) / r.trace_kib;
+    if (f->fmt == bench::format::su && r.scan_rchar >= 0)
+        c["scan_rchar/size"] = double(r.scan_rchar) / bytes;
+}
+
+struct options {
+    std::uint64_t size_mb = 256;
+    std::string dir;
+    bool keep = false;
+    bool write_only = false;
+    std::string only;  // comma-separated file names; empty: all
+};
+
+// Takes this program's own flags out of argv.
+bool parse_own_flags(int &argc, char **argv, options &o)
+{
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--seisio_size_mb=", 0) == 0) {
+            char *end = nullptr;
+            const unsigned long long v = std::strtoull(a.c_str() + 17, &end, 10);
+            if (!end || *end || v == 0 || v > 2000) {
+                std::fprintf(stderr, "--seisio_size_mb takes 1 to 2000\n");
+                return false;
+            }
+            o.size_mb = v;
+        } else if (a.rfind("--seisio_dir=", 0) == 0) {
+            o.dir = a.substr(13);
+        } else if (a == "--seisio_keep") {
+            o.keep = true;
+        } else if (a.rfind("--seisio_only=", 0) == 0) {
+            o.only = "," + a.substr(14) + ",";
+        } else if (a == "--seisio_write_only") {
+            o.write_only = true;
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return true;
+}
+
+const char *verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void print_summary()
+{
+    if (results.empty())
+        return;
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+    std::printf("\nidl_seisio on %u cores, %s: warm page cache, medians, files of about %llu MiB\n",
+                std::thread::hardware_concurrency(), date, static_cast<unsigned long long>(files_mb));
+    if (files_mb < 64)
+        std::printf("(the targets are set for files of 256 MiB; at this size they say little)\n");
+    std::printf("%-14s %8s %9s %8s %8s %11s %12s %10s %11s  %s\n", "file", "MB", "plain GB/s",
+                "read GB/s", "read/plain", "header ms", "header/read", "header/plain",
+                "peak+/trace", "targets");
+    for (const auto &kv : results) {
+        const result &r = kv.second;
+        const bench_file &f = *r.file;
+        std::string targets;
+        if (f.min_read_ratio > 0) {
+            char t[64];
+            std::snprintf(t, sizeof t, "read/plain>=%.1f %s", f.min_read_ratio,
+                          verdict(r.read_ratio >= f.min_read_ratio));
+            targets += t;
+        }
+        if (f.max_scan_ratio > 0) {
+            char t[64];
+            std::snprintf(t, sizeof t, "%sheader/plain<=%.1f %s", targets.empty() ? "" : "; ",
+                          f.max_scan_ratio, verdict(r.header_vs_plain <= f.max_scan_ratio));
+            targets += t;
+        }
+        if (f.max_header_ratio > 0) {
+            char t[64];
+            std::snprintf(t, sizeof t, "%sheader/read<=%.1f %s", targets.empty() ? "" : "; ",
+                          f.max_header_ratio, verdict(r.header_vs_read <= f.max_header_ratio));
+            targets += t;
+        }
+        const long peak = std::max(r.peak_read_kib, r.peak_header_kib);
+        std::printf("%-14s %8.1f %9.2f %9.2f %10.3f %11.3f %12.3f %12.3f %11.2f  %s\n",
+                    f.name.c_str(), double(f.bytes) / 1e6, r.plain_bps / 1e9, r.read_bps / 1e9,
+                    r.read_ratio, r.header_s * 1e3, r.header_vs_read, r.header_vs_plain,
+                    peak >= 0 ? double(peak) / r.trace_kib : -1.0, targets.c_str());
+    }
+    for (const auto &kv : results) {
+        const result &r = kv.second;
+        const bench_file &f = *r.file;
+        std::printf("%s: %d traces x %d samples, one trace %.1f KiB; peak memory beyond the "
+                    "array: trace read %ld KiB, header query %ld KiB\n",
+                    f.name.c_str(), f.ntraces, f.nsamples, r.trace_kib, r.peak_read_kib,
+                    r.peak_header_kib);
+        if (f.fmt == bench::format::su)
+            std::printf("%s scan: read %lld bytes (rchar) of a %llu-byte file (%.5f), %lld bytes "
+                        "from storage (read_bytes)\n",
+                        f.name.c_str(), r.scan_rchar, static_cast<unsigned long long>(f.bytes),
+                        double(r.scan_rchar) / double(f.bytes), r.scan_read_bytes);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    options o;
+    if (!parse_own_flags(argc, argv, o))
+        return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+
+    const bool own_dir = o.dir.empty();
+    if (own_dir) {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/seisio_bench.XXXXXX";
+        if (!::mkdtemp(&templ[0])) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        o.dir = templ;
+    }
+
+    std::vector<bench_file> files;
+    for (const bench_file &f : bench::plan_files(o.dir, o.size_mb))
+        if (o.only.empty() || o.only.find("," + f.name + ",") != std::string::npos)
+            files.push_back(f);
+    const auto t0 = clock_type::now();
+    int written = 0;
+    for (bench_file &f : files) {
+        // A file of the planned size that a run before left in DIR is
+        // taken as it is.
+        const std::uint64_t planned = bench::planned_size(f);
+        struct stat st;
+        if (!own_dir && planned > 0 && ::stat(f.path.c_str(), &st) == 0 && std::uint64_t(st.st_size) == planned) {
+            f.bytes = planned;
+            continue;
+        }
+        if (!bench::write_file(f))
+            return 1;
+        ++written;
+    }
+    std::fprintf(stderr, "wrote %d of %zu files of about %llu MiB into %s in %.1f s\n", written,
+                 files.size(), static_cast<unsigned long long>(o.size_mb), o.dir.c_str(),
+                 seconds_since(t0));
+
+    if (o.write_only) {
+        for (const bench_file &f : files)
+            std::printf("%s %s %d %d %llu\n", f.name.c_str(), f.path.c_str(), f.ntraces,
+                        f.nsamples, static_cast<unsigned long long>(f.bytes));
+        return 0;
+    }
+
+    for (const bench_file &f : files) {
+        const std::string name = f.name + "/" + std::to_string(f.ntraces) + "x" + std::to_string(f.nsamples);
+        benchmark::RegisterBenchmark(name.c_str(), bm_file, &f)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    files_mb = o.size_mb;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary();
+
+    if (own_dir && !o.keep) {
+        for (const bench_file &f : files)
+            std::remove(f.path.c_str());
+        ::rmdir(o.dir.c_str());
+    } else {
+        std::fprintf(stderr, "files kept in %s\n", o.dir.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmark program and runs it once on tiny files: a smoke test
+# that every benchmark runs and checks its samples.  It never judges speed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target seisio_bench
+start=$(date +%s)
+out=$(./build/seisio_bench --seisio_size_mb=1 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^idl_seisio on/,$p'
+# A benchmark that could not check its file reports an error instead of a time.
+if echo "$out" | grep -q 'ERROR OCCURRED'; then
+  echo "$out" | grep 'ERROR OCCURRED'
+  exit 1
+fi
+echo "benchmark smoke run took $(( $(date +%s) - start )) s"
