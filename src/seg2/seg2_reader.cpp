@@ -32,7 +32,8 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // `start`.  Each entry is a 16-bit length L, L - 3 bytes of text and a
 // terminator of T bytes; L = 0, or fewer than two bytes left in the space
 // (or in the file), ends the run.  Each text, ended by a NUL, goes to the
-// keyword table when `info` is given.  `where` names the run in messages.
+// keyword table when `info` is given.  `trace` numbers the run's trace in
+// messages, 0 for the file descriptor strings.
 //
 // An entry whose text would reach past the end of its space, one too short
 // to hold its own length, or a terminator size that would bring the walk
@@ -44,7 +45,7 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // caller has read them already; when they are all the file holds of it, the
 // file is not read again.
 bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T,
-                  const char *where, trace_info *info, const std::uint8_t *prefetched = nullptr,
+                  int trace, trace_info *info, const std::uint8_t *prefetched = nullptr,
                   std::int64_t prefetched_len = 0)
 {
     // Bytes of the space that the file holds.
@@ -54,12 +55,22 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
     const bool all_held = prefetched && prefetched_len >= end;
     const std::int64_t cap = all_held || end < window_size ? end : window_size;
     heap_array<std::uint8_t> buffer;
-    heap_array<char> text;
+    heap_array<char> text_buffer;
+    char small_text[1024];  // texts of the usual short runs need no allocation
     if ((!all_held && !buffer.allocate(static_cast<std::uint64_t>(cap))) ||
-        !text.allocate(static_cast<std::uint64_t>(cap) + 1)) {
+        (cap >= std::int64_t(sizeof small_text) &&
+         !text_buffer.allocate(static_cast<std::uint64_t>(cap) + 1))) {
         seisio_msg("Unable to allocate memory for field.\n");
         return false;
     }
+    char *const text = cap < std::int64_t(sizeof small_text) ? small_text : text_buffer.get();
+    char where[32];  // the run's name, made only for a message
+    auto name = [&]() -> const char * {
+        if (trace == 0)
+            return "File descriptor strings";
+        std::snprintf(where, sizeof where, "Trace %3d", trace);
+        return where;
+    };
     const std::uint8_t *window = all_held ? prefetched : buffer.get();
     // The window holds bytes [base, base + held) of the space.
     std::int64_t base = 0, held = all_held ? end : 0;
@@ -84,20 +95,20 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
         const long long at = static_cast<long long>(start + pos);
         if (L < 3) {
             seisio_msg("%s: the string at file offset %lld gives its length as %u bytes; "
-                       "a string needs at least 3.\n", where, at, L);
+                       "a string needs at least 3.\n", name(), at, L);
             return false;
         }
         if (pos + L - 1 > space) {
             seisio_msg("%s: the string at file offset %lld gives its length as %u bytes, "
                        "but only %lld bytes of its block are left.\n",
-                       where, at, L, static_cast<long long>(space - pos));
+                       name(), at, L, static_cast<long long>(space - pos));
             return false;
         }
         const std::int64_t next = pos + L - 1 + T;
         if (next <= pos) {
             seisio_msg("%s: the string terminator size of %d bytes leads from the string at "
                        "file offset %lld back to itself; the strings cannot be read.\n",
-                       where, T, at);
+                       name(), T, at);
             return false;
         }
         std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
@@ -107,14 +118,55 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
                 text_end = base + held;
         }
         const std::size_t n = static_cast<std::size_t>(text_end - (pos + 2));
-        std::memcpy(text.get(), window + (pos + 2 - base), n);
+        std::memcpy(text, window + (pos + 2 - base), n);
         text[n] = '\0';
         if (info)
-            apply_trace_keyword(text.get(), info);
+            apply_trace_keyword(text, info);
         pos = next;
     }
     return true;
 }
+
+// Trace descriptor blocks are read through a window: one read takes a
+// block with its strings and, where the traces are short, the blocks of the
+// next traces as well, so that a file of many short traces costs few reads.
+struct descriptor_window {
+    static constexpr std::uint64_t size = 64 * 1024;
+    // Traces further apart than this are read one by one: skipping their
+    // data blocks costs less than reading them.
+    static constexpr std::int64_t max_gap = 8 * 1024;
+
+    heap_array<std::uint8_t> buffer;
+    std::int64_t from = 0;  // file offset of buffer[0]
+    std::uint64_t held = 0; // bytes the buffer holds
+
+    // Points *tdb at the bytes from offset_tbd[i] on and returns how many
+    // there are, up to tdb_window: fewer only at the end of the file or on a
+    // read error.
+    std::uint64_t at(seis_file &file, const std::int64_t *offset_tbd, std::uint32_t n,
+                     std::uint32_t i, const std::uint8_t **tdb)
+    {
+        const std::int64_t pos = offset_tbd[i];
+        std::uint64_t want = file.available(pos);
+        if (want > tdb_window)
+            want = tdb_window;
+        if (pos < from || static_cast<std::uint64_t>(pos - from) + want > held) {
+            std::int64_t end = pos + static_cast<std::int64_t>(tdb_window);
+            for (std::uint32_t j = i + 1; j < n; ++j) {
+                const std::int64_t next = offset_tbd[j];
+                if (next <= offset_tbd[j - 1] || next - offset_tbd[j - 1] > max_gap ||
+                    next + static_cast<std::int64_t>(tdb_window) - pos > static_cast<std::int64_t>(size))
+                    break;
+                end = next + static_cast<std::int64_t>(tdb_window);
+            }
+            from = pos;
+            held = file.read_at(pos, buffer.get(), static_cast<std::uint64_t>(end - pos));
+        }
+        const std::uint64_t skip = static_cast<std::uint64_t>(pos - from);
+        *tdb = buffer.get() + skip;
+        return held - skip < tdb_window ? held - skip : tdb_window;
+    }
+};
 
 void check_consistency(const trace_info *info, std::uint32_t n)
 {
@@ -185,7 +237,7 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
         seisio_msg("Unable to allocate memory for field.\n");
         return false;
     }
-    if (!read_strings(file, strings_start, strings_space, T, "File descriptor strings", nullptr))
+    if (!read_strings(file, strings_start, strings_space, T, 0, nullptr))
         return false;
 
     heap_array<trace_info> info;
@@ -195,13 +247,17 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
     }
     std::memset(info.get(), 0, sizeof(trace_info) * N);
 
+    descriptor_window blocks;
+    if (!blocks.buffer.allocate(descriptor_window::size)) {
+        seisio_msg("Unable to allocate memory for field.\n");
+        return false;
+    }
     std::int64_t off = 0;  // where the next trace's samples go in `data`
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
-        // One read takes the block and, in most files, all of its strings.
-        std::uint8_t tdb[tdb_window];
-        const std::uint64_t got = file.read_at(tdb_pos, tdb, tdb_window);
+        const std::uint8_t *tdb = nullptr;
+        const std::uint64_t got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
         if (got < block_size) {
             seisio_msg("Unable to read trace descriptor block for trace %2d\n", trace);
             return false;
@@ -219,9 +275,7 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
             seisio_msg("Unable to allocate memory for field.\n");
             return false;
         }
-        char where[32];
-        std::snprintf(where, sizeof where, "Trace %3d", trace);
-        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, where, &info[i],
+        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, trace, &info[i],
                           tdb + block_size, static_cast<std::int64_t>(got) - block_size))
             return false;
 
