@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fz::check(ntraces[0] == 0 && nsamples[0] == 0, routine, "counts not 0 after a failure");
         fz::check(dt[0] == -7.0f, routine, "interval changed by a failed call");
     } else {
-        fz::check(ntraces[0] >= 0 && ntraces[0] <= 65535, routine, "trace count outside 0..65535");
+        // N is at most M / 4, M a 16-bit count.
+        fz::check(ntraces[0] >= 0 && ntraces[0] <= 16383, routine, "trace count outside 0..16383");
         fz::check(ntraces[0] > 0 || (nsamples[0] == 0 && dt[0] == 0.0f), routine,
                   "a file without traces reported samples or an interval");
     }
