@@ -29,8 +29,10 @@ grep -q 'LeakSanitizer: detected memory leaks' "$canary/leak.err" || { cat "$can
 echo "LeakSanitizer refuses a leaking program, as it must"
 step "leak check canary" "$t"
 
+# GCC's "undefined" leaves out float-cast-overflow; sample conversion to
+# float is what the library does most, so it is asked for by name.
 t=$(date +%s)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEISIO_SANITIZE=address,undefined >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEISIO_SANITIZE=address,undefined,float-cast-overflow >/dev/null
 cmake --build build-asan -j "$jobs"
 step "ASan+UBSan build" "$t"
 t=$(date +%s)
