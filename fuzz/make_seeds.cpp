@@ -65,6 +65,17 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seg2_seeds()
     longer.traces[2] = seg2w::make_trace(2, ramp(12, 1), "0.001");
     add("unequal_counts.sg2", longer);
 
+    // Traces of unequal length at the array's edge: 8 + 6 + 10 samples
+    // fill the 3 x 8 array that the query sizes exactly; 8 + 8 + 9 pass it
+    // by one.
+    seg2w::file fills = three_of(4);
+    fills.traces[1] = seg2w::make_trace(4, ramp(6, 2));
+    fills.traces[2] = seg2w::make_trace(4, ramp(10, 2));
+    add("exactly_fills.sg2", fills);
+    seg2w::file over = three_of(4);
+    over.traces[2] = seg2w::make_trace(4, ramp(9, 2));
+    add("one_sample_over.sg2", over);
+
     seg2w::file none;
     none.strings = {"NOTE no traces"};
     add("no_traces.sg2", none);
