@@ -1,0 +1,66 @@
+// What the fuzz targets share: the input as a file the library can open by
+// path, calls through the exported entry points with an argument vector laid
+// out as CALL_EXTERNAL lays it out, standard error captured around each call,
+// and checks that stop the process (so that libFuzzer keeps the input) with
+// a line on the real standard error.
+#ifndef IDL_SEISIO_FUZZ_SUPPORT_H
+#define IDL_SEISIO_FUZZ_SUPPORT_H
+
+#include "idl/idl_call.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fz {
+
+using entry_point = int SEISIO_CALL (*)(int, void *[]);
+
+// Makes `data` the content of the input file and returns its path (a
+// memory file named through /proc/self/fd, or a temporary file).
+const char *input_path(const std::uint8_t *data, std::size_t size);
+
+// The outcome of one call: its result and what it wrote to standard error.
+struct outcome {
+    int rc = -1;
+    std::string err;
+};
+
+// Calls `f` with argc 4 and argv {IDL string of path, a1, a2, a3}.
+// Checks that the result is 0 or 1, that a result of 1 came with a line,
+// and that whatever was written is whole lines.
+outcome call(const char *routine, entry_point f, const char *path, void *a1, void *a2, void *a3);
+
+// Stops the process with the message (and the last call's standard error)
+// when `ok` is false.
+void check(bool ok, const char *routine, const std::string &what);
+
+// The caller's float array with guard space on both sides, filled with a
+// pattern that the call must leave alone outside the array.
+class guarded_array {
+public:
+    explicit guarded_array(std::size_t size);
+    float *data() { return buf_.data() + guard; }
+    std::size_t size() const { return size_; }
+    // True when no float outside the array changed.
+    bool guards_intact() const;
+
+private:
+    static constexpr std::size_t guard = 64;
+    std::size_t size_;
+    std::vector<float> buf_;
+};
+
+// The most floats a fuzz target creates for an array sized from a header
+// query; a host asked for more would fail to create it and not call the
+// trace read with it.
+constexpr std::int64_t max_array = std::int64_t(1) << 20;
+
+// Sets up standard error capture and the sanitizers' report stream; called
+// from LLVMFuzzerInitialize and, in case that did not run, the first call.
+void init();
+
+} // namespace fz
+
+#endif

@@ -1,0 +1,74 @@
+// The SU calling order on any file: the header scan, an array sized from its
+// answer (a small one when it fails or asks for more than a host would
+// create), then the trace read with those counts.  Beyond 0 or 1 with a line
+// for 1 and nothing written outside the array, the layout is simple enough
+// to check the answers themselves: the trace count against the file size,
+// the read's result against the bytes the file holds, and every stored
+// sample against the file's bytes.
+#include "fuzz_support.h"
+
+#include <cstring>
+
+namespace {
+
+std::uint32_t le32(const std::uint8_t *p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+void read_and_check(const char *path, const std::uint8_t *data, std::size_t size, std::int32_t ntraces,
+                    std::int32_t nsamples)
+{
+    static const char routine[] = "idl_read_su_traces";
+    const std::size_t floats = static_cast<std::size_t>(ntraces) * static_cast<std::size_t>(nsamples);
+    fz::guarded_array array(floats);
+    std::int32_t a1 = ntraces, a2 = nsamples;
+    const fz::outcome t = fz::call(routine, idl_read_su_traces, path, &a1, &a2, array.data());
+    fz::check(array.guards_intact(), routine, "wrote outside the array of " + std::to_string(floats) + " floats");
+    fz::check(a1 == ntraces && a2 == nsamples, routine, "changed its count arguments");
+    const std::int64_t trace_bytes = 240 + 4 * std::int64_t(nsamples);
+    // Trace i is whole when its samples end inside the file.
+    const std::int64_t whole = nsamples == 0 ? ntraces : std::int64_t(size) / trace_bytes;
+    const bool all = whole >= ntraces;
+    fz::check(t.rc == (all ? 0 : 1), routine,
+              "result " + std::to_string(t.rc) + " for " + std::to_string(ntraces) + " traces of " +
+                  std::to_string(nsamples) + " samples in a file of " + std::to_string(size) + " bytes");
+    const std::int64_t stored = all ? ntraces : whole;
+    for (std::int64_t i = 0; i < stored; ++i)
+        for (std::int64_t j = 0; j < nsamples; ++j) {
+            std::uint32_t u;
+            std::memcpy(&u, array.data() + i * nsamples + j, 4);
+            fz::check(u == le32(data + i * trace_bytes + 240 + 4 * j), routine,
+                      "sample " + std::to_string(j) + " of trace " + std::to_string(i) + " differs from the file");
+        }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const char routine[] = "idl_read_su_header";
+    const char *path = fz::input_path(data, size);
+    std::int32_t ntraces = -7, nsamples = -7;
+    float dt = -7.0f;
+    const fz::outcome h = fz::call(routine, idl_read_su_header, path, &ntraces, &nsamples, &dt);
+    if (h.rc == 1) {
+        fz::check(ntraces >= 2, routine, "a failed scan must stop at trace 2 or later");
+        fz::check(nsamples == -7 && dt == -7.0f, routine, "a failed scan changed the sample count or interval");
+        read_and_check(path, data, size, 2, 8);
+        return 0;
+    }
+    fz::check(ntraces >= 0 && nsamples >= 0 && nsamples <= 65535, routine, "counts out of range");
+    const std::int64_t trace_bytes = 240 + 4 * std::int64_t(nsamples);
+    fz::check(ntraces == 0 || (ntraces - 1) * trace_bytes + 240 <= std::int64_t(size), routine,
+              "counted a trace whose header the file does not hold");
+    fz::check(std::int64_t(ntraces) * trace_bytes + 240 > std::int64_t(size), routine, "missed a whole header");
+    fz::check(ntraces > 0 || (nsamples == 0 && dt == 0.0f), routine,
+              "a file without a whole header reported samples or an interval");
+    if (std::int64_t(ntraces) * nsamples <= fz::max_array)
+        read_and_check(path, data, size, ntraces, nsamples);
+    else
+        read_and_check(path, data, size, 2, 8);
+    return 0;
+}
