@@ -166,6 +166,28 @@ struct descriptor_window {
         *tdb = buffer.get() + skip;
         return held - skip < tdb_window ? held - skip : tdb_window;
     }
+
+    // Room for the next trace's block, to be read together with this
+    // trace's data block, unless the window holds it already.
+    next_block room_for(std::int64_t next_pos) const
+    {
+        next_block next;
+        if (next_pos >= from && static_cast<std::uint64_t>(next_pos - from) < held)
+            return next;
+        next.pos = next_pos;
+        next.buf = buffer.get();
+        next.cap = tdb_window;
+        return next;
+    }
+
+    // Takes the bytes that such a read brought in.
+    void adopt(const next_block &next)
+    {
+        if (next.got == 0)
+            return;
+        from = next.pos;
+        held = next.got;
+    }
 };
 
 void check_consistency(const trace_info *info, std::uint32_t n)
@@ -287,8 +309,10 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
                            trace, ns, off, capacity);
                 return false;
             }
-            if (!read_seg2_samples(file, trace, info[i], code, tdb_pos + B, data + off))
+            next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
+            if (!read_seg2_samples(file, trace, info[i], code, tdb_pos + B, data + off, &next))
                 return false;
+            blocks.adopt(next);
             off += ns;
         }
     }

@@ -66,11 +66,21 @@ void store(const T *in, float *out, std::uint64_t n, bool descale, double scale)
 // still in the first-level cache when they are converted and stored.
 constexpr std::int32_t unpack_piece = 1024;
 
-// Reads `bytes` of the data block into buf; false, with the message, when
-// the file does not hold them all.
-bool read_block(seis_file &file, int trace, std::int64_t pos, void *buf, std::uint64_t bytes)
+// Reads `bytes` of the data block at pos into buf, and the next descriptor
+// block with them when it follows directly; false, with the message, when
+// the file does not hold the data block whole.
+bool read_block(seis_file &file, int trace, std::int64_t pos, void *buf, std::uint64_t bytes,
+                next_block *next)
 {
-    if (file.read_at(pos, buf, bytes) == bytes)
+    std::uint64_t got;
+    if (next && next->pos == pos + static_cast<std::int64_t>(bytes)) {
+        const read_piece pieces[2] = {{buf, bytes}, {next->buf, next->cap}};
+        got = file.read_pieces_at(pos, pieces, 2);
+        next->got = got > bytes ? got - bytes : 0;
+    } else {
+        got = file.read_at(pos, buf, bytes);
+    }
+    if (got >= bytes)
         return true;
     seisio_msg("Unable to read trace %3d\n", trace);
     return false;
@@ -88,7 +98,7 @@ bool block_exists(const seis_file &file, int trace, std::int64_t pos, std::uint6
 
 template <class T>
 bool read_typed(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, const char *name,
-                float *out, bool descale, double scale)
+                float *out, bool descale, double scale, next_block *next)
 {
     if (!block_exists(file, trace, pos, ns * sizeof(T)))
         return false;
@@ -97,7 +107,7 @@ bool read_typed(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
         seisio_msg("Unable to allocate memory for array %s, trace %3d.\n", name, trace);
         return false;
     }
-    if (!read_block(file, trace, pos, tmp.get(), ns * sizeof(T)))
+    if (!read_block(file, trace, pos, tmp.get(), ns * sizeof(T), next))
         return false;
     le_to_host(tmp.get(), static_cast<std::size_t>(ns), sizeof(T));
     store(tmp.get(), out, ns, descale, scale);
@@ -105,7 +115,7 @@ bool read_typed(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
 }
 
 bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, float *out,
-                bool descale, double scale)
+                bool descale, double scale, next_block *next)
 {
     if (ns % 4 != 0) {
         seisio_msg("ERROR: The format of the trace %3d is 20-bit floating point.\n", trace);
@@ -120,7 +130,7 @@ bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
         seisio_msg("Unable to allocate memory for array cdata, trace %3d.\n", trace);
         return false;
     }
-    if (!read_block(file, trace, pos, cdata.get(), words * 2))
+    if (!read_block(file, trace, pos, cdata.get(), words * 2, next))
         return false;
     le_to_host(cdata.get(), static_cast<std::size_t>(words), 2);
     // Unpacked a piece at a time into ldata, and each piece converted and
@@ -138,11 +148,17 @@ bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
 // are descaled where they stand.  Only whole samples are read, so a block cut
 // short leaves no half-written slot.
 bool read_float32(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, float *out,
-                  bool descale, double scale)
+                  bool descale, double scale, next_block *next)
 {
     const std::uint64_t have = file.available(pos) / 4;
-    const std::uint64_t want = have < ns ? have : ns;
-    const std::uint64_t got = want ? file.read_at(pos, out, want * 4) / 4 : 0;
+    std::uint64_t got;
+    if (have >= ns) {
+        got = read_block(file, trace, pos, out, ns * 4, next) ? ns : 0;
+        if (got < ns)
+            return false;
+    } else {
+        got = have ? file.read_at(pos, out, have * 4) / 4 : 0;
+    }
     le_to_host(out, static_cast<std::size_t>(got), 4);
     if (got < ns) {
         seisio_msg("Unable to read trace %3d\n", trace);
@@ -156,7 +172,7 @@ bool read_float32(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns
 } // namespace
 
 bool read_seg2_samples(seis_file &file, int trace, const trace_info &info, int code,
-                       std::int64_t data_pos, float *out)
+                       std::int64_t data_pos, float *out, next_block *next)
 {
     const std::uint64_t ns = info.nsamples;
     const bool descale = info.descaling_factor != 0.0f && info.stack != 0;
@@ -165,11 +181,11 @@ bool read_seg2_samples(seis_file &file, int trace, const trace_info &info, int c
     if (ns == 0 && code >= 1 && code <= 5)
         return true;
     switch (code) {
-    case 1: return read_typed<std::int16_t>(file, trace, data_pos, ns, "sdata", out, descale, scale);
-    case 2: return read_typed<std::int32_t>(file, trace, data_pos, ns, "ldata", out, descale, scale);
-    case 3: return read_20bit(file, trace, data_pos, ns, out, descale, scale);
-    case 4: return read_float32(file, trace, data_pos, ns, out, descale, scale);
-    case 5: return read_typed<double>(file, trace, data_pos, ns, "ddata", out, descale, scale);
+    case 1: return read_typed<std::int16_t>(file, trace, data_pos, ns, "sdata", out, descale, scale, next);
+    case 2: return read_typed<std::int32_t>(file, trace, data_pos, ns, "ldata", out, descale, scale, next);
+    case 3: return read_20bit(file, trace, data_pos, ns, out, descale, scale, next);
+    case 4: return read_float32(file, trace, data_pos, ns, out, descale, scale, next);
+    case 5: return read_typed<double>(file, trace, data_pos, ns, "ddata", out, descale, scale, next);
     default:
         // Nothing is read: the slots keep what the caller's array held, and
         // are descaled in place like any other trace's.
