@@ -43,6 +43,10 @@ test_start=$(date +%s)
 wine_tmp=$(mktemp -d)
 export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# wine turns Windows file names into Unix ones in the charset of the Unix
+# locale: with no locale set (as under some CI runners) that is ASCII, and the
+# test of a file name outside ASCII cannot even create its file.
+export LC_ALL=C.UTF-8
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
