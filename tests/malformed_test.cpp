@@ -1,4 +1,4 @@
-// Rows of the README's table "Behaviour on malformed files" that the other
+// Rows of the table in docs/behaviour.md, "Behaviour on malformed files", that the other
 // tests do not already show: what the library does where the formats leave
 // it open.
 #include "seg2_writer.h"
