@@ -97,20 +97,20 @@ bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink 
         const long long at = static_cast<long long>(start + pos);
         if (L < 3) {
             seisio_msg(sink, "%s: the string at file offset %lld gives its length as %u bytes; "
-                       "a string needs at least 3.\n", name(), at, L);
+                             "a string needs at least 3.\n", name(), at, L);
             return false;
         }
         if (pos + L - 1 > space) {
             seisio_msg(sink, "%s: the string at file offset %lld gives its length as %u bytes, "
-                       "but only %lld bytes of its block are left.\n",
-                       name(), at, L, static_cast<long long>(space - pos));
+                             "but only %lld bytes of its block are left.\n",
+                             name(), at, L, static_cast<long long>(space - pos));
             return false;
         }
         const std::int64_t next = pos + L - 1 + T;
         if (next <= pos) {
             seisio_msg(sink, "%s: the string terminator size of %d bytes leads from the string at "
-                       "file offset %lld back to itself; the strings cannot be read.\n",
-                       name(), T, at);
+                             "file offset %lld back to itself; the strings cannot be read.\n",
+                             name(), T, at);
             return false;
         }
         std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
@@ -316,8 +316,8 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
             const std::int64_t ns = info[i].nsamples;
             if (ns > 0 && ns > capacity - off) {
                 seisio_msg(sink, "Trace %3d does not fit the array: its %" PRId64 " samples would start "
-                           "at index %" PRId64 ", but the array holds %" PRId64 " floats.\n",
-                           trace, ns, off, capacity);
+                                 "at index %" PRId64 ", but the array holds %" PRId64 " floats.\n",
+                                 trace, ns, off, capacity);
                 return false;
             }
             next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
