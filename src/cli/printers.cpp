@@ -1,0 +1,493 @@
+#include "printers.h"
+
+#include "su/su_header_words.h"
+#include "text_out.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+namespace cli {
+
+namespace {
+
+// The number of traces the file declares: SEG-2's count in the file
+// descriptor block, or the SU headers the scan counted.
+std::int64_t declared_traces(const file_report &r)
+{
+    if (r.is_seg2())
+        return r.have_file_block ? r.file_block.ntraces : 0;
+    return r.kind == file_kind::su ? static_cast<std::int64_t>(r.su_header_count()) : 0;
+}
+
+// Sample counts of the traces read: the smallest and the largest.
+bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
+{
+    bool any = false;
+    auto take = [&](std::int64_t n) {
+        *lo = any ? std::min(*lo, n) : n;
+        *hi = any ? std::max(*hi, n) : n;
+        any = true;
+    };
+    if (r.is_seg2()) {
+        for (const seg2_trace &t : r.traces)
+            take(t.block.nsamples);
+    } else {
+        for (std::size_t i = 0; i < r.su_header_count(); ++i)
+            take(su_load16(r.su_header(i) + su_ns_offset, r.order));
+    }
+    return any;
+}
+
+// SEG-2 data format codes and how many traces use each, by code.
+std::map<int, std::int64_t> format_codes(const file_report &r)
+{
+    std::map<int, std::int64_t> codes;
+    for (const seg2_trace &t : r.traces)
+        ++codes[t.block.format_code];
+    return codes;
+}
+
+const char *code_name(int code)
+{
+    switch (code) {
+    case 1: return "16-bit integers";
+    case 2: return "32-bit integers";
+    case 3: return "20-bit floating point";
+    case 4: return "32-bit floats";
+    case 5: return "64-bit floats";
+    default: return "non-standard";
+    }
+}
+
+// --------------------------------------------------------------- headers
+
+// The keyword columns of a SEG-2 file: every keyword of the trace strings,
+// in the order first seen.
+struct keyword_columns {
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, std::size_t> index;
+
+    explicit keyword_columns(const file_report &r)
+    {
+        for (const seg2_trace &t : r.traces)
+            for (std::size_t s = t.first_string; s < t.end_string; ++s) {
+                std::string_view keyword, value;
+                split_keyword(r.text(r.seg2_strings[s]), &keyword, &value);
+                if (index.emplace(keyword, names.size()).second)
+                    names.push_back(keyword);
+            }
+    }
+
+    // The values of one trace by column, the last one when a keyword
+    // repeats; an empty view where the trace lacks the keyword.
+    void values(const file_report &r, const seg2_trace &t, std::vector<std::string_view> &cells) const
+    {
+        cells.assign(names.size(), std::string_view());
+        for (std::size_t s = t.first_string; s < t.end_string; ++s) {
+            std::string_view keyword, value;
+            split_keyword(r.text(r.seg2_strings[s]), &keyword, &value);
+            cells[index.at(keyword)] = value;
+        }
+    }
+};
+
+std::string seg2_csv(const file_report &r)
+{
+    const keyword_columns columns(r);
+    std::string out = "trace,samples,format_code";
+    for (std::string_view name : columns.names) {
+        out += ',';
+        append_csv(out, name);
+    }
+    out += '\n';
+    std::vector<std::string_view> cells;
+    for (const seg2_trace &t : r.traces) {
+        append_int(out, t.block.trace);
+        out += ',';
+        append_int(out, t.block.nsamples);
+        out += ',';
+        append_int(out, t.block.format_code);
+        columns.values(r, t, cells);
+        for (std::string_view cell : cells) {
+            out += ',';
+            append_csv(out, cell);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string su_csv(const file_report &r)
+{
+    std::string out = "trace";
+    for (const su_header_word &w : su_header_words) {
+        out += ',';
+        out += w.name;
+    }
+    for (int k = 1; k <= su_unass_count; ++k) {
+        out += ",unass";
+        append_int(out, k);
+    }
+    out += '\n';
+    for (std::size_t i = 0; i < r.su_header_count(); ++i) {
+        const std::uint8_t *h = r.su_header(i);
+        append_int(out, static_cast<std::int64_t>(i + 1));
+        for (const su_header_word &w : su_header_words) {
+            out += ',';
+            if (w.type == su_word_type::float32)
+                append_float(out, su_word_float(h, w, r.order));
+            else
+                append_int(out, su_word_int(h, w, r.order));
+        }
+        for (int k = 0; k < su_unass_count; ++k) {
+            out += ',';
+            append_int(out, su_unass(h, k, r.order));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// A JSON number for a float, null for NaN and the infinities (JSON has
+// no form for them).
+void append_json_float(std::string &out, float v)
+{
+    if (v != v || v - v != 0.0f)
+        out += "null";
+    else
+        append_float(out, v);
+}
+
+// `"name":` for every SU header word, made once.
+const std::vector<std::string> &su_json_keys()
+{
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (const su_header_word &w : su_header_words) {
+            std::string s = ",";
+            append_json_string(s, w.name);
+            s += ':';
+            k.push_back(s);
+        }
+        return k;
+    }();
+    return keys;
+}
+
+void append_json_lines(std::string &out, const std::vector<std::string> &lines)
+{
+    out += '[';
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k)
+            out += ',';
+        append_json_string(out, lines[k]);
+    }
+    out += ']';
+}
+
+void append_json_strings(std::string &out, const file_report &r, std::size_t first, std::size_t end)
+{
+    out += '[';
+    for (std::size_t s = first; s < end; ++s) {
+        if (s > first)
+            out += ',';
+        append_json_string(out, latin1_to_utf8(r.text(r.seg2_strings[s])));
+    }
+    out += ']';
+}
+
+// --------------------------------------------------------------- info
+
+constexpr int label_width = 19;
+const std::string continuation(2 + label_width, ' ');
+
+void field(std::string &out, const char *label, const std::string &value)
+{
+    out += "  ";
+    out += label;
+    out.append(static_cast<std::size_t>(label_width) - std::string_view(label).size(), ' ');
+    out += value;
+    out += '\n';
+}
+
+// A stored text for a terminal: line breaks continue on the next line
+// under the first, other control bytes are shown as \xHH, everything else
+// is kept as stored.
+std::string displayed(std::string_view text)
+{
+    std::string s;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+            continue;
+        if (c == '\n' || c == '\r') {
+            s += '\n';
+            s += continuation;
+        } else if (c < 0x20 && c != '\t') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            s += hex;
+        } else if (c == 0x7F) {
+            s += "\\x7F";
+        } else {
+            s += static_cast<char>(c);
+        }
+    }
+    return s;
+}
+
+void lines_field(std::string &out, const char *label, const std::vector<std::string> &lines)
+{
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k == 0)
+            field(out, label, displayed(lines[k]));
+        else
+            out += continuation + displayed(lines[k]) + '\n';
+    }
+}
+
+std::string call_summary(const call_result &c)
+{
+    if (c.error)
+        return c.lines.empty() ? "failed" : "failed:";
+    return c.lines.empty() ? "ok" : "ok, with warnings:";
+}
+
+void call_field(std::string &out, const char *label, const call_result &c)
+{
+    field(out, label, call_summary(c));
+    for (const std::string &line : c.lines)
+        out += continuation + displayed(line) + '\n';
+}
+
+// Samples per trace times the interval as its shortest decimal, to 12
+// digits: 1500 samples at 0.001 s give 1.5 s, not the float product.
+double record_length(const file_report &r)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.12g", double(r.nsamples) * float_as_decimal(r.dt));
+    return std::strtod(buf, nullptr);
+}
+
+std::string number(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.12g", v);
+    return buf;
+}
+
+std::string float_text(float v)
+{
+    std::string s;
+    append_float(s, v);
+    return s;
+}
+
+nlohmann::ordered_json json_call(const call_result &c)
+{
+    if (!c.run)
+        return nullptr;
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const std::string &line : c.lines)
+        lines.push_back(line);
+    return {{"result", c.error}, {"problems", lines}};
+}
+
+} // namespace
+
+void split_keyword(std::string_view text, std::string_view *keyword, std::string_view *value)
+{
+    const std::size_t end = text.find_first_of(" \t");
+    if (end == std::string_view::npos) {
+        *keyword = text;
+        *value = std::string_view();
+        return;
+    }
+    *keyword = text.substr(0, end);
+    const std::size_t start = text.find_first_not_of(" \t", end);
+    *value = start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+nlohmann::ordered_json json_text(std::string_view text) { return latin1_to_utf8(text); }
+
+nlohmann::ordered_json json_problems(const file_report &r)
+{
+    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const call_result *c : {&r.query, &r.read})
+        for (const std::string &line : c->lines)
+            lines.push_back(line);
+    return lines;
+}
+
+std::string headers_csv(const file_report &r)
+{
+    return r.is_seg2() ? seg2_csv(r) : su_csv(r);
+}
+
+std::string headers_json(const file_report &r)
+{
+    std::string out = "{\"file\":";
+    append_json_string(out, r.path);
+    out += ",\"format\":";
+    append_json_string(out, format_name(r));
+    out += ",\"byte_order\":";
+    append_json_string(out, byte_order_name(r));
+    out += ",\"traces\":";
+    append_int(out, declared_traces(r));
+    if (r.is_seg2()) {
+        out += ",\"file_strings\":";
+        append_json_strings(out, r, 0, r.file_strings_end);
+        out += ",\"trace_headers\":[";
+        for (std::size_t i = 0; i < r.traces.size(); ++i) {
+            const seg2_trace &t = r.traces[i];
+            out += i ? ",\n{\"trace\":" : "\n{\"trace\":";
+            append_int(out, t.block.trace);
+            out += ",\"samples\":";
+            append_int(out, t.block.nsamples);
+            out += ",\"format_code\":";
+            append_int(out, t.block.format_code);
+            out += ",\"strings\":";
+            append_json_strings(out, r, t.first_string, t.end_string);
+            out += '}';
+        }
+    } else {
+        const std::vector<std::string> &keys = su_json_keys();
+        out += ",\"trace_headers\":[";
+        for (std::size_t i = 0; i < r.su_header_count(); ++i) {
+            const std::uint8_t *h = r.su_header(i);
+            out += i ? ",\n{\"trace\":" : "\n{\"trace\":";
+            append_int(out, static_cast<std::int64_t>(i + 1));
+            for (int k = 0; k < su_header_word_count; ++k) {
+                const su_header_word &w = su_header_words[k];
+                out += keys[std::size_t(k)];
+                if (w.type == su_word_type::float32)
+                    append_json_float(out, su_word_float(h, w, r.order));
+                else
+                    append_int(out, su_word_int(h, w, r.order));
+            }
+            out += ",\"unass\":[";
+            for (int k = 0; k < su_unass_count; ++k) {
+                if (k)
+                    out += ',';
+                append_int(out, su_unass(h, k, r.order));
+            }
+            out += "]}";
+        }
+    }
+    out += "\n],\"problems\":";
+    append_json_lines(out, r.query.lines);
+    out += "}\n";
+    return out;
+}
+
+std::string info_text(const file_report &r)
+{
+    std::string out = r.path + '\n';
+    std::string format = format_name(r);
+    if (r.kind == file_kind::seg2_reversed)
+        format += ", big-endian (the reversed byte order)";
+    else
+        format += r.order == su_byte_order::little ? ", little-endian" : ", big-endian";
+    if (r.is_seg2() && r.have_file_block)
+        format += ", revision " + std::to_string(r.file_block.revision);
+    field(out, "format", format);
+    if (r.is_seg2() ? r.have_file_block : true)
+        field(out, "traces", std::to_string(declared_traces(r)));
+    std::int64_t lo = 0, hi = 0;
+    if (sample_range(r, &lo, &hi))
+        field(out, "samples per trace",
+              lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi));
+    if (r.query.error == 0) {
+        if (r.kind == file_kind::su && r.su_header_count() > 0)
+            field(out, "sample interval",
+                  float_text(r.dt) + " s (dt " +
+                      std::to_string(su_load16(r.su_header(0) + su_dt_offset, r.order)) + " microseconds)");
+        else
+            field(out, "sample interval", float_text(r.dt) + " s");
+        field(out, "record length", number(record_length(r)) + " s");
+    }
+    if (r.is_seg2()) {
+        const auto codes = format_codes(r);
+        std::vector<std::string> lines;
+        for (const auto &c : codes)
+            lines.push_back(std::to_string(c.first) + " (" + code_name(c.first) + "): " + std::to_string(c.second) +
+                            (c.second == 1 ? " trace" : " traces"));
+        if (!lines.empty())
+            lines_field(out, "data format codes", lines);
+    } else {
+        field(out, "samples", "32-bit floats");
+    }
+    // Where the file's bytes are: SEG-2 blocks and strings before the first
+    // trace, then the traces.
+    const std::int64_t head = r.is_seg2() && !r.traces.empty() ? r.traces.front().block.offset : 0;
+    const std::int64_t in_traces = trace_bytes(r);
+    const std::int64_t rest = r.size - head - in_traces;
+    std::string bytes = std::to_string(r.size) + " in the file: ";
+    if (head > 0)
+        bytes += std::to_string(head) + " before the first trace, ";
+    bytes += std::to_string(in_traces) + " in the traces";
+    if (rest > 0)
+        bytes += ", " + std::to_string(rest) + " in none";
+    else if (rest < 0)
+        bytes += ", " + std::to_string(-rest) + " more than the file holds";
+    field(out, "bytes", bytes);
+    if (r.is_seg2() && r.file_strings_end > 0) {
+        std::vector<std::string> texts;
+        for (std::size_t s = 0; s < r.file_strings_end; ++s)
+            texts.emplace_back(r.text(r.seg2_strings[s]));
+        lines_field(out, "file strings", texts);
+    }
+    call_field(out, "header query", r.query);
+    if (r.read.run)
+        call_field(out, "trace read", r.read);
+    else
+        field(out, "trace read", "not run: the header query failed");
+    return out;
+}
+
+nlohmann::ordered_json info_json(const file_report &r)
+{
+    nlohmann::ordered_json j;
+    j["file"] = r.path;
+    if (!r.seismic()) {
+        j["format"] = nullptr;
+        j["error"] = r.error;
+        return j;
+    }
+    j["format"] = format_name(r);
+    j["byte_order"] = byte_order_name(r);
+    j["traces"] = declared_traces(r);
+    std::int64_t lo = 0, hi = 0;
+    if (sample_range(r, &lo, &hi))
+        j["samples_per_trace"] = {{"min", lo}, {"max", hi}};
+    else
+        j["samples_per_trace"] = nullptr;
+    if (r.query.error == 0) {
+        j["sample_interval"] = float_as_decimal(r.dt);
+        j["record_length"] = record_length(r);
+    } else {
+        j["sample_interval"] = nullptr;
+        j["record_length"] = nullptr;
+    }
+    if (r.is_seg2()) {
+        j["revision"] = r.have_file_block ? nlohmann::ordered_json(r.file_block.revision) : nlohmann::ordered_json(nullptr);
+        nlohmann::ordered_json codes = nlohmann::ordered_json::array();
+        for (const auto &c : format_codes(r))
+            codes.push_back({{"code", c.first}, {"traces", c.second}});
+        j["format_codes"] = codes;
+        nlohmann::ordered_json strings = nlohmann::ordered_json::array();
+        for (std::size_t s = 0; s < r.file_strings_end; ++s)
+            strings.push_back(json_text(r.text(r.seg2_strings[s])));
+        j["file_strings"] = strings;
+    }
+    j["bytes"] = {{"file", r.size}, {"traces", trace_bytes(r)}};
+    j["header_query"] = json_call(r.query);
+    j["trace_read"] = json_call(r.read);
+    j["problems"] = json_problems(r);
+    return j;
+}
+
+} // namespace cli

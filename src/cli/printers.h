@@ -1,0 +1,36 @@
+// The printers: each turns a filled report into the text of one command's
+// output, whole, so that nothing is printed before everything is known.
+#ifndef SEISIO_CLI_PRINTERS_H
+#define SEISIO_CLI_PRINTERS_H
+
+#include "report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// seisio headers: one row per trace, CSV or the JSON document.
+std::string headers_csv(const file_report &r);
+std::string headers_json(const file_report &r);
+
+// seisio info: the text block of one file, and its JSON object.
+std::string info_text(const file_report &r);
+nlohmann::ordered_json info_json(const file_report &r);
+
+// A SEG-2 string split into its keyword (up to the first space or tab) and
+// its value (after the keyword and the spaces and tabs that follow it).
+void split_keyword(std::string_view text, std::string_view *keyword, std::string_view *value);
+
+// Text of a library line or a SEG-2 string for a JSON document: its bytes
+// as Latin-1 characters.
+nlohmann::ordered_json json_text(std::string_view text);
+
+// Every line the calls wrote, the header query's first.
+nlohmann::ordered_json json_problems(const file_report &r);
+
+} // namespace cli
+
+#endif
