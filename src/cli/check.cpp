@@ -104,12 +104,15 @@ std::vector<entry> collect(const std::vector<std::string> &paths)
 }
 
 // The lines of a file's calls on one line: each without the spaces around
-// it, one space between them.
+// it, one space between them.  The SEG-2 trace read repeats the header
+// query's warnings; they are said once.
 std::string joined(const file_report &r)
 {
     std::string s;
     for (const call_result *c : {&r.query, &r.read})
         for (const std::string &line : c->lines) {
+            if (c == &r.read && std::find(r.query.lines.begin(), r.query.lines.end(), line) != r.query.lines.end())
+                continue;
             const std::size_t a = line.find_first_not_of(' ');
             if (a == std::string::npos)
                 continue;
