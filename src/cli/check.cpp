@@ -135,17 +135,16 @@ const char *verdict_name(verdict v)
     return "";
 }
 
-outcome judge(const entry &e, array_buffer &array)
+outcome judge(const entry &e, array_buffer &array, bool json)
 {
     outcome o;
     nlohmann::ordered_json &j = o.json;
-    j["file"] = e.path;
     auto not_read = [&](verdict v, const std::string &why) {
         o.v = v;
-        j["status"] = verdict_name(v);
-        j["format"] = nullptr;
-        j["error"] = why;
-        o.line = e.path + (v == verdict::skipped ? ": skipped (" + why + ")" : ": failed: " + why);
+        if (json)
+            j = {{"file", e.path}, {"status", verdict_name(v)}, {"format", nullptr}, {"error", why}};
+        else
+            o.line = e.path + (v == verdict::skipped ? ": skipped (" + why + ")" : ": failed: " + why);
     };
     if (!e.error.empty()) {
         not_read(verdict::failed, e.error);
@@ -165,11 +164,15 @@ outcome judge(const entry &e, array_buffer &array)
     }
     const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty();
     o.v = !r.read_ok() ? verdict::failed : any_lines ? verdict::warnings : verdict::ok;
-    j["status"] = verdict_name(o.v);
-    j["format"] = format_name(r);
-    j["byte_order"] = byte_order_name(r);
-    j["traces"] = r.is_seg2() ? (r.have_file_block ? r.file_block.ntraces : 0) : r.ntraces;
-    j["problems"] = json_problems(r);
+    if (json) {
+        j["file"] = e.path;
+        j["status"] = verdict_name(o.v);
+        j["format"] = format_name(r);
+        j["byte_order"] = byte_order_name(r);
+        j["traces"] = r.is_seg2() ? (r.have_file_block ? r.file_block.ntraces : 0) : r.ntraces;
+        j["problems"] = json_problems(r);
+        return o;
+    }
     switch (o.v) {
     case verdict::ok: o.line = e.path + ": ok"; break;
     case verdict::warnings: o.line = e.path + ": ok, with warnings: " + joined(r); break;
@@ -225,6 +228,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
     std::mutex mutex;
     std::condition_variable cv;
     std::atomic<std::size_t> next{0};
+    std::size_t done = 0;  // results stored, under the mutex
     memory_budget budget(array_budget);
 
     unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
@@ -241,19 +245,25 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
                 return;
             outcome o;
             try {
-                o = judge(entries[i], array);
+                o = judge(entries[i], array, options.json);
             } catch (const std::exception &ex) {
                 o = outcome();
                 o.json = {{"file", entries[i].path}, {"status", "failed"}, {"format", nullptr},
                           {"error", std::string("internal error: ") + ex.what()}};
                 o.line = entries[i].path + ": failed: internal error: " + ex.what();
             }
+            // The printing thread looks for results every progress_every;
+            // it is woken only for the last one, since a wake-up for each
+            // file would cost more than reading a small one.
+            bool last;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 results[i] = std::move(o);
                 ready[i] = 1;
+                last = ++done == n;
             }
-            cv.notify_one();
+            if (last)
+                cv.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -272,7 +282,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
         std::string text;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            cv.wait_for(lock, progress_every, [&] { return ready[printed] != 0; });
+            cv.wait_for(lock, progress_every, [&] { return done == n; });
             for (; printed < n && ready[printed]; ++printed) {
                 ++counts[static_cast<int>(results[printed].v)];
                 if (!options.json) {

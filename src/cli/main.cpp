@@ -81,8 +81,10 @@ int run_headers(const std::string &path, bool json)
         say_not_read("headers", r);
         return exit_unread;
     }
-    if (!write_or_say("headers", json ? cli::headers_json(r) : cli::headers_csv(r)))
+    if (!(json ? cli::headers_json(r, stdout) : cli::headers_csv(r, stdout))) {
+        std::fprintf(stderr, "seisio headers: cannot write to standard output\n");
         return exit_unread;
+    }
     if (!json)
         for (const std::string &line : r.query.lines)
             std::fprintf(stderr, "%s\n", line.c_str());

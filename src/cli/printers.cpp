@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -65,19 +66,23 @@ const char *code_name(int code)
 // --------------------------------------------------------------- headers
 
 // The keyword columns of a SEG-2 file: every keyword of the trace strings,
-// in the order first seen.
+// in the order first seen, and each string's column.
 struct keyword_columns {
     std::vector<std::string_view> names;
-    std::unordered_map<std::string_view, std::size_t> index;
+    std::vector<std::uint32_t> column;  // by string
 
     explicit keyword_columns(const file_report &r)
     {
+        std::unordered_map<std::string_view, std::uint32_t> index;
+        column.resize(r.seg2_strings.size());
         for (const seg2_trace &t : r.traces)
             for (std::size_t s = t.first_string; s < t.end_string; ++s) {
                 std::string_view keyword, value;
                 split_keyword(r.text(r.seg2_strings[s]), &keyword, &value);
-                if (index.emplace(keyword, names.size()).second)
+                const auto it = index.emplace(keyword, static_cast<std::uint32_t>(names.size())).first;
+                if (it->second == names.size())
                     names.push_back(keyword);
+                column[s] = it->second;
             }
     }
 
@@ -87,117 +92,133 @@ struct keyword_columns {
     {
         cells.assign(names.size(), std::string_view());
         for (std::size_t s = t.first_string; s < t.end_string; ++s) {
-            std::string_view keyword, value;
-            split_keyword(r.text(r.seg2_strings[s]), &keyword, &value);
-            cells[index.at(keyword)] = value;
+            std::string_view keyword;
+            split_keyword(r.text(r.seg2_strings[s]), &keyword, &cells[column[s]]);
         }
     }
 };
 
-std::string seg2_csv(const file_report &r)
+void seg2_csv(const file_report &r, out_stream &out)
 {
     const keyword_columns columns(r);
-    std::string out = "trace,samples,format_code";
+    std::string line = "trace,samples,format_code";
     for (std::string_view name : columns.names) {
-        out += ',';
-        append_csv(out, name);
+        line += ',';
+        append_csv(line, name);
     }
-    out += '\n';
+    line += '\n';
+    out.put(line);
     std::vector<std::string_view> cells;
     for (const seg2_trace &t : r.traces) {
-        append_int(out, t.block.trace);
-        out += ',';
-        append_int(out, t.block.nsamples);
-        out += ',';
-        append_int(out, t.block.format_code);
+        line.clear();
+        append_int(line, t.block.trace);
+        line += ',';
+        append_int(line, t.block.nsamples);
+        line += ',';
+        append_int(line, t.block.format_code);
         columns.values(r, t, cells);
         for (std::string_view cell : cells) {
-            out += ',';
-            append_csv(out, cell);
+            line += ',';
+            append_csv(line, cell);
         }
-        out += '\n';
+        line += '\n';
+        out.put(line);
     }
-    return out;
 }
 
-std::string su_csv(const file_report &r)
+// Room enough for one SU header's row or entry: 94 values of at most 15
+// characters, with their names.
+constexpr std::size_t su_row_room = 4096;
+
+void su_csv(const file_report &r, out_stream &out)
 {
-    std::string out = "trace";
+    std::string head = "trace";
     for (const su_header_word &w : su_header_words) {
-        out += ',';
-        out += w.name;
+        head += ',';
+        head += w.name;
     }
     for (int k = 1; k <= su_unass_count; ++k) {
-        out += ",unass";
-        append_int(out, k);
+        head += ",unass";
+        append_int(head, k);
     }
-    out += '\n';
+    head += '\n';
+    out.put(head);
     for (std::size_t i = 0; i < r.su_header_count(); ++i) {
         const std::uint8_t *h = r.su_header(i);
-        append_int(out, static_cast<std::int64_t>(i + 1));
+        char *p = put_int(out.room(su_row_room), static_cast<std::int64_t>(i + 1));
         for (const su_header_word &w : su_header_words) {
-            out += ',';
-            if (w.type == su_word_type::float32)
-                append_float(out, su_word_float(h, w, r.order));
-            else
-                append_int(out, su_word_int(h, w, r.order));
+            *p++ = ',';
+            p = w.type == su_word_type::float32 ? put_float(p, su_word_float(h, w, r.order))
+                                                : put_int(p, su_word_int(h, w, r.order));
         }
         for (int k = 0; k < su_unass_count; ++k) {
-            out += ',';
-            append_int(out, su_unass(h, k, r.order));
+            *p++ = ',';
+            p = put_int(p, su_unass(h, k, r.order));
         }
-        out += '\n';
+        *p++ = '\n';
+        out.commit(p);
     }
-    return out;
 }
 
 // A JSON number for a float, null for NaN and the infinities (JSON has
 // no form for them).
-void append_json_float(std::string &out, float v)
+char *put_json_float(char *p, float v)
 {
-    if (v != v || v - v != 0.0f)
-        out += "null";
-    else
-        append_float(out, v);
+    if (v != v || v - v != 0.0f) {
+        std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    return put_float(p, v);
 }
 
-// `"name":` for every SU header word, made once.
-const std::vector<std::string> &su_json_keys()
+// `,"name":` for every SU header word, made once through the JSON
+// escaping, each in 16 bytes so that it is copied in one move.
+struct json_key {
+    char text[16];
+    std::size_t length;
+};
+
+const std::vector<json_key> &su_json_keys()
 {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k;
+    static const std::vector<json_key> keys = [] {
+        std::vector<json_key> k;
         for (const su_header_word &w : su_header_words) {
             std::string s = ",";
             append_json_string(s, w.name);
             s += ':';
-            k.push_back(s);
+            json_key key{};
+            std::memcpy(key.text, s.data(), std::min(s.size(), sizeof key.text));
+            key.length = std::min(s.size(), sizeof key.text);  // the longest is 12
+            k.push_back(key);
         }
         return k;
     }();
     return keys;
 }
 
-void append_json_lines(std::string &out, const std::vector<std::string> &lines)
+void put_json_lines(out_stream &out, json_strings &strings, const std::vector<std::string> &lines)
 {
-    out += '[';
+    out.put('[');
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k)
-            out += ',';
-        append_json_string(out, lines[k]);
+            out.put(',');
+        strings.put(lines[k]);
     }
-    out += ']';
+    out.put(']');
 }
 
-void append_json_strings(std::string &out, const file_report &r, std::size_t first, std::size_t end)
+void put_json_texts(out_stream &out, json_strings &strings, const file_report &r, std::size_t first, std::size_t end)
 {
-    out += '[';
+    out.put('[');
     for (std::size_t s = first; s < end; ++s) {
         if (s > first)
-            out += ',';
-        append_json_string(out, latin1_to_utf8(r.text(r.seg2_strings[s])));
+            out.put(',');
+        strings.put_latin1(r.text(r.seg2_strings[s]));
     }
-    out += ']';
+    out.put(']');
 }
+
+void put_number(out_stream &out, std::int64_t v) { out.commit(put_int(out.room(24), v)); }
 
 // --------------------------------------------------------------- info
 
@@ -300,15 +321,15 @@ nlohmann::ordered_json json_call(const call_result &c)
 
 void split_keyword(std::string_view text, std::string_view *keyword, std::string_view *value)
 {
-    const std::size_t end = text.find_first_of(" \t");
-    if (end == std::string_view::npos) {
-        *keyword = text;
-        *value = std::string_view();
-        return;
-    }
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t end = 0;
+    while (end < text.size() && !blank(text[end]))
+        ++end;
+    std::size_t start = end;
+    while (start < text.size() && blank(text[start]))
+        ++start;
     *keyword = text.substr(0, end);
-    const std::size_t start = text.find_first_not_of(" \t", end);
-    *value = start == std::string_view::npos ? std::string_view() : text.substr(start);
+    *value = text.substr(start);
 }
 
 nlohmann::ordered_json json_text(std::string_view text) { return latin1_to_utf8(text); }
@@ -322,65 +343,78 @@ nlohmann::ordered_json json_problems(const file_report &r)
     return lines;
 }
 
-std::string headers_csv(const file_report &r)
+bool headers_csv(const file_report &r, std::FILE *f)
 {
-    return r.is_seg2() ? seg2_csv(r) : su_csv(r);
+    out_stream out(f);
+    if (r.is_seg2())
+        seg2_csv(r, out);
+    else
+        su_csv(r, out);
+    return out.finish();
 }
 
-std::string headers_json(const file_report &r)
+bool headers_json(const file_report &r, std::FILE *f)
 {
-    std::string out = "{\"file\":";
-    append_json_string(out, r.path);
-    out += ",\"format\":";
-    append_json_string(out, format_name(r));
-    out += ",\"byte_order\":";
-    append_json_string(out, byte_order_name(r));
-    out += ",\"traces\":";
-    append_int(out, declared_traces(r));
+    out_stream out(f);
+    json_strings strings(out);
+    out.put("{\"file\":");
+    strings.put(r.path);
+    out.put(",\"format\":");
+    strings.put(format_name(r));
+    out.put(",\"byte_order\":");
+    strings.put(byte_order_name(r));
+    out.put(",\"traces\":");
+    put_number(out, declared_traces(r));
     if (r.is_seg2()) {
-        out += ",\"file_strings\":";
-        append_json_strings(out, r, 0, r.file_strings_end);
-        out += ",\"trace_headers\":[";
+        out.put(",\"file_strings\":");
+        put_json_texts(out, strings, r, 0, r.file_strings_end);
+        out.put(",\"trace_headers\":[");
         for (std::size_t i = 0; i < r.traces.size(); ++i) {
             const seg2_trace &t = r.traces[i];
-            out += i ? ",\n{\"trace\":" : "\n{\"trace\":";
-            append_int(out, t.block.trace);
-            out += ",\"samples\":";
-            append_int(out, t.block.nsamples);
-            out += ",\"format_code\":";
-            append_int(out, t.block.format_code);
-            out += ",\"strings\":";
-            append_json_strings(out, r, t.first_string, t.end_string);
-            out += '}';
+            out.put(i ? ",\n{\"trace\":" : "\n{\"trace\":");
+            put_number(out, t.block.trace);
+            out.put(",\"samples\":");
+            put_number(out, t.block.nsamples);
+            out.put(",\"format_code\":");
+            put_number(out, t.block.format_code);
+            out.put(",\"strings\":");
+            put_json_texts(out, strings, r, t.first_string, t.end_string);
+            out.put('}');
         }
     } else {
-        const std::vector<std::string> &keys = su_json_keys();
-        out += ",\"trace_headers\":[";
+        const std::vector<json_key> &keys = su_json_keys();
+        out.put(",\"trace_headers\":[");
         for (std::size_t i = 0; i < r.su_header_count(); ++i) {
             const std::uint8_t *h = r.su_header(i);
-            out += i ? ",\n{\"trace\":" : "\n{\"trace\":";
-            append_int(out, static_cast<std::int64_t>(i + 1));
+            char *p = out.room(su_row_room);
+            const char *start = i ? ",\n{\"trace\":" : "\n{\"trace\":";
+            const std::size_t n = std::strlen(start);
+            std::memcpy(p, start, n);
+            p = put_int(p + n, static_cast<std::int64_t>(i + 1));
             for (int k = 0; k < su_header_word_count; ++k) {
                 const su_header_word &w = su_header_words[k];
-                out += keys[std::size_t(k)];
-                if (w.type == su_word_type::float32)
-                    append_json_float(out, su_word_float(h, w, r.order));
-                else
-                    append_int(out, su_word_int(h, w, r.order));
+                const json_key &key = keys[std::size_t(k)];
+                std::memcpy(p, key.text, sizeof key.text);
+                p += key.length;
+                p = w.type == su_word_type::float32 ? put_json_float(p, su_word_float(h, w, r.order))
+                                                    : put_int(p, su_word_int(h, w, r.order));
             }
-            out += ",\"unass\":[";
+            std::memcpy(p, ",\"unass\":[", 10);
+            p += 10;
             for (int k = 0; k < su_unass_count; ++k) {
                 if (k)
-                    out += ',';
-                append_int(out, su_unass(h, k, r.order));
+                    *p++ = ',';
+                p = put_int(p, su_unass(h, k, r.order));
             }
-            out += "]}";
+            *p++ = ']';
+            *p++ = '}';
+            out.commit(p);
         }
     }
-    out += "\n],\"problems\":";
-    append_json_lines(out, r.query.lines);
-    out += "}\n";
-    return out;
+    out.put("\n],\"problems\":");
+    put_json_lines(out, strings, r.query.lines);
+    out.put("}\n");
+    return out.finish();
 }
 
 std::string info_text(const file_report &r)

@@ -7,14 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace cli {
 
-// seisio headers: one row per trace, CSV or the JSON document.
-std::string headers_csv(const file_report &r);
-std::string headers_json(const file_report &r);
+// seisio headers: one row per trace, CSV or the JSON document, written to
+// `f` as they are made (the report is whole before they start); false when
+// writing failed.
+bool headers_csv(const file_report &r, std::FILE *f);
+bool headers_json(const file_report &r, std::FILE *f);
 
 // seisio info: the text block of one file, and its JSON object.
 std::string info_text(const file_report &r);

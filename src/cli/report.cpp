@@ -34,9 +34,18 @@ struct seg2_collector {
 
 void on_file_block(void *ctx, const seg2_file_block &block)
 {
-    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
+    const seg2_collector &c = *static_cast<seg2_collector *>(ctx);
+    file_report &r = *c.report;
     r.have_file_block = true;
     r.file_block = block;
+    // Room for the traces and for strings as recorders write them (about 20
+    // of 25 bytes a trace), so that the lists are not copied as they grow;
+    // room that is never used costs no memory.
+    r.traces.reserve(block.ntraces);
+    if (c.keep_strings) {
+        r.seg2_strings.reserve(32 * std::size_t(block.ntraces) + 64);
+        r.string_bytes.reserve(1024 * std::size_t(block.ntraces) + 4096);
+    }
 }
 
 void on_trace_block(void *ctx, const seg2_trace_block &block)
@@ -49,10 +58,7 @@ void on_trace_block(void *ctx, const seg2_trace_block &block)
 
 void on_string(void *ctx, int trace, const char *text, std::size_t length)
 {
-    const seg2_collector &c = *static_cast<seg2_collector *>(ctx);
-    if (!c.keep_strings)
-        return;
-    file_report &r = *c.report;
+    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
     r.seg2_strings.push_back({r.string_bytes.size(), length});
     r.string_bytes.append(text, length);
     if (trace == 0)
@@ -61,27 +67,35 @@ void on_string(void *ctx, int trace, const char *text, std::size_t length)
         r.traces.back().end_string = r.seg2_strings.size();
 }
 
-void on_su_header(void *ctx, std::int32_t, const std::uint8_t *header, su_byte_order)
+struct su_collector {
+    std::vector<std::uint8_t> *headers;
+    std::int64_t file_size;
+};
+
+void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
 {
-    auto &headers = *static_cast<std::vector<std::uint8_t> *>(ctx);
-    headers.insert(headers.end(), header, header + su_header_size);
+    const su_collector &c = *static_cast<su_collector *>(ctx);
+    if (trace == 1) {
+        // Room for as many headers as the file holds traces of the first one's size.
+        const std::int64_t step = su_header_size + 4 * std::int64_t(su_load16(header + su_ns_offset, order));
+        c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
+    }
+    c.headers->insert(c.headers->end(), header, header + su_header_size);
 }
 
 // Opens the file and tells its format from its first bytes.
 void detect(const std::string &path, file_report &r)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        r.kind = file_kind::unreadable;
-        r.error = "a folder, not a file";
-        return;
-    }
     seis_file file;
     errno = 0;
     if (!file.open(path.c_str())) {
         const int e = errno;
+        std::error_code ec;
         r.kind = file_kind::unreadable;
-        r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");
+        if (std::filesystem::is_directory(path, ec))
+            r.error = "a folder, not a file";
+        else
+            r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");
         return;
     }
     r.size = file.size();
@@ -201,14 +215,16 @@ void inspect(const std::string &path, const inspect_options &options, array_buff
     const diag_sink sink{take_line, &r.query.lines};
     if (r.is_seg2()) {
         seg2_collector collector{&r, options.keep_headers};
-        const seg2_visitor visitor{&collector, on_file_block, on_trace_block, on_string};
+        const seg2_visitor visitor{&collector, on_file_block, on_trace_block,
+                                   options.keep_headers ? on_string : nullptr};
         const std::int32_t read_flag = 0;
         seg2_walk(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, nullptr, nullptr, &read_flag,
                   &r.query.error);
         if (r.traces.empty())
             r.file_strings_end = r.seg2_strings.size();
     } else {
-        const su_visitor visitor{&r.su_headers, options.keep_headers ? on_su_header : nullptr};
+        su_collector collector{&r.su_headers, r.size};
+        const su_visitor visitor{&collector, options.keep_headers ? on_su_header : nullptr};
         su_layout layout;
         su_scan(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
         r.order = layout.order;

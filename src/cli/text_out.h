@@ -11,6 +11,52 @@
 
 namespace cli {
 
+// Output on its way to a file through a buffer of its own, written out as
+// it fills: a long listing never sits whole in memory.
+class out_stream {
+public:
+    explicit out_stream(std::FILE *f);
+    out_stream(const out_stream &) = delete;
+    out_stream &operator=(const out_stream &) = delete;
+    ~out_stream();
+
+    // Room for n bytes (n at most the buffer's size, 1 MiB): write them
+    // from the pointer on, then commit() where they end.
+    char *room(std::size_t n);
+    void commit(char *end) { used_ = static_cast<std::size_t>(end - buf_); }
+    void put(std::string_view s);
+    void put(char c) { *room(1) = c; ++used_; }
+    // Writes out what is left; false when any write failed.
+    bool finish();
+
+private:
+    void flush();
+    std::FILE *f_;
+    char *buf_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+// JSON strings through nlohmann-json's escaping, straight into a stream
+// (invalid UTF-8 becomes U+FFFD).
+class json_strings {
+public:
+    explicit json_strings(out_stream &out);
+    ~json_strings();
+    void put(std::string_view utf8);
+    // A text whose bytes are Latin-1 characters.
+    void put_latin1(std::string_view text);
+
+private:
+    struct impl;
+    impl *impl_;
+};
+
+// Writes the shortest decimal of v at p and returns where it ends (room
+// for 24 bytes); see append_float for the values without one.
+char *put_int(char *p, std::int64_t v);
+char *put_float(char *p, float v);
+
 void append_int(std::string &out, std::int64_t v);
 
 // The shortest decimal that reads back as `v` ("nan", "inf", "-inf" for
@@ -30,6 +76,7 @@ void append_json_string(std::string &out, std::string_view utf8);
 
 // Each byte of `text` as the character of that code (U+0000 to U+00FF).
 std::string latin1_to_utf8(std::string_view text);
+void append_latin1_as_utf8(std::string &out, std::string_view text);
 
 // Writes all of `text` to `f`; false when it could not.
 bool write_out(std::FILE *f, const std::string &text);
