@@ -17,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -141,6 +140,20 @@ rows utf8(const rows &v)
 bool one_line(const std::string &s)
 {
     return !s.empty() && s.back() == '\n' && s.find('\n') == s.size() - 1;
+}
+
+// Whether `text` is `pattern`, each * in it standing for any run of text.
+bool matches(const std::string &text, const std::string &pattern)
+{
+    const std::size_t star = pattern.find('*');
+    if (star == std::string::npos)
+        return text == pattern;
+    if (text.compare(0, star, pattern, 0, star) != 0)
+        return false;
+    for (std::size_t at = star; at <= text.size(); ++at)
+        if (matches(text.substr(at), pattern.substr(star + 1)))
+            return true;
+    return false;
 }
 
 std::string write(const std::string &name, const std::vector<std::uint8_t> &b) { return ts::write_file(name, b); }
@@ -600,7 +613,7 @@ struct usage_case {
     const char *name;
     std::vector<std::string> args;  // @ stands for a missing file, % for a folder, ! for a text file
     int status;
-    std::string err;                // a regular expression for the one line, newline left off
+    std::string err;                // the one line, newline left off; * stands for any text
 };
 
 void PrintTo(const usage_case &c, std::ostream *os) { *os << c.name; }
@@ -616,15 +629,15 @@ const usage_case usage_cases[] = {
     {"headers_text_file", {"headers", "!"}, 1, "seisio headers: !: not a SEG-2 or SU file"},
     {"headers_json_text_file", {"headers", "--json", "!"}, 1, "seisio headers: !: not a SEG-2 or SU file"},
     {"info_text_file", {"info", "!"}, 1, "seisio info: !: not a SEG-2 or SU file"},
-    {"no_command", {}, 2, "seisio: A subcommand is required \\(see seisio --help\\)"},
-    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers and check \\(see seisio --help\\)"},
-    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers and check \\(see seisio --help\\)"},
-    {"unknown_command_option", {"info", "--csv", "!"}, 2, "seisio info: The following argument was not expected: --csv \\(see seisio info --help\\)"},
-    {"info_without_file", {"info"}, 2, "seisio info: FILE is required \\(see seisio info --help\\)"},
-    {"headers_two_files", {"headers", "!", "!"}, 2, "seisio headers: The following argument was not expected: ! \\(see seisio headers --help\\)"},
-    {"check_without_path", {"check"}, 2, "seisio check: PATH is required \\(see seisio check --help\\)"},
-    {"check_jobs_zero", {"check", "--jobs", "0", "!"}, 2, "seisio check: --jobs: Value 0 not in range 1 to 4096 \\(see seisio check --help\\)"},
-    {"check_jobs_not_a_number", {"check", "-j", "many", "!"}, 2, "seisio check: .*many.* \\(see seisio check --help\\)"},
+    {"no_command", {}, 2, "seisio: A subcommand is required (see seisio --help)"},
+    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers and check (see seisio --help)"},
+    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers and check (see seisio --help)"},
+    {"unknown_command_option", {"info", "--csv", "!"}, 2, "seisio info: The following argument was not expected: --csv (see seisio info --help)"},
+    {"info_without_file", {"info"}, 2, "seisio info: FILE is required (see seisio info --help)"},
+    {"headers_two_files", {"headers", "!", "!"}, 2, "seisio headers: The following argument was not expected: ! (see seisio headers --help)"},
+    {"check_without_path", {"check"}, 2, "seisio check: PATH is required (see seisio check --help)"},
+    {"check_jobs_zero", {"check", "--jobs", "0", "!"}, 2, "seisio check: --jobs: Value 0 not in range 1 to 4096 (see seisio check --help)"},
+    {"check_jobs_not_a_number", {"check", "-j", "many", "!"}, 2, "seisio check: *many* (see seisio check --help)"},
 };
 
 class BadInput : public ::testing::TestWithParam<usage_case> {};
@@ -636,18 +649,17 @@ TEST_P(BadInput, OneLineAndTheExitStatus)
     const std::string folder = ts::scratch("folder");
     fs::create_directories(folder);
     const std::string text = write("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
-    auto subst = [&](std::string s, bool regex) {
-        auto esc = [&](const std::string &p) { return regex ? std::regex_replace(p, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") : p; };
+    auto subst = [&](std::string s) {
         for (auto [mark, value] : {std::pair<char, std::string>{'@', missing}, {'%', folder}, {'!', text}})
-            for (std::size_t p; (p = s.find(mark)) != std::string::npos;) s.replace(p, 1, esc(value));
+            for (std::size_t p; (p = s.find(mark)) != std::string::npos;) s.replace(p, 1, value);
         return s;
     };
     std::vector<std::string> args;
-    for (const auto &a : c.args) args.push_back(subst(a, false));
+    for (const auto &a : c.args) args.push_back(subst(a));
     const run_result r = seisio(args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(one_line(r.err)) << r.err;
-    EXPECT_TRUE(std::regex_match(r.err.substr(0, r.err.size() - 1), std::regex(subst(c.err, true)))) << r.err;
+    EXPECT_TRUE(matches(r.err.substr(0, r.err.size() - 1), subst(c.err))) << r.err;
     // Nothing on standard output but, for info --json, one document that
     // names the file and why it was not read.
     if (c.args.size() >= 2 && c.args[0] == "info" && c.args[1] == "--json") {

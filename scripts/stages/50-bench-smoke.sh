@@ -3,7 +3,7 @@
 # that every benchmark runs and checks its samples.  It never judges speed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ libbenchmark-dev
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target seisio_bench
 start=$(date +%s)

@@ -3,7 +3,7 @@
 # calls by default there) and for 64-bit Windows, cross-compiled with
 # mingw-w64.  Checks each DLL's export table (the four undecorated names and
 # nothing else) and import table (KERNEL32.dll and msvcrt.dll only), then runs
-# the DLL test and the GoogleTest suite under wine.
+# the DLL test, the GoogleTest suite and seisio.exe under wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -15,7 +15,10 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 fi
-bash scripts/need-packages.sh cmake make googletest mingw-w64 wine wine64 wine32:i386
+# The seisio program takes CLI11 and nlohmann-json, header-only, from the
+# Debian packages (src/cli/CMakeLists.txt hands the compilers just those).
+bash scripts/need-packages.sh cmake make googletest mingw-w64 wine wine64 wine32:i386 \
+  nlohmann-json3-dev libcli11-dev
 install_time=$(( $(date +%s) - install_start ))
 echo "windows: packages ready in ${install_time} s"
 

@@ -96,6 +96,9 @@ int run(int argc, char **argv)
     CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers.", "seisio");
     app.set_version_flag("--version", std::string("seisio ") + SEISIO_VERSION);
     app.require_subcommand(1);
+    // Options are --name on every system: on Windows, CLI11 would take a
+    // path that begins with / for an option.
+    app.allow_windows_style_options(false);
     app.footer("Exit status: 0 success, 1 a file could not be read, 2 a usage error.\n"
                "Examples:\n"
                "  seisio info shot1001.dat\n"

@@ -1,0 +1,53 @@
+# seisio.exe as a Windows user runs it, under the toolchain's emulator
+# (wine): the example shot record is written by make_shot_record.exe, then
+# `seisio.exe info` must read it whole and say what it holds.
+#
+#   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DMAKER=make_shot_record.exe
+#         -DDIR=<scratch folder> -P seisio_info.cmake
+foreach(v EMULATOR SEISIO MAKER DIR)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "seisio_info.cmake: -D${v}=... is missing")
+  endif()
+endforeach()
+set(ENV{WINEDEBUG} -all)
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+execute_process(COMMAND ${EMULATOR} ${MAKER} ${DIR} INPUT_FILE /dev/null
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${DIR}/shot1001.dat")
+  message(FATAL_ERROR "make_shot_record.exe failed (${rc}):\n${out}${err}")
+endif()
+
+execute_process(COMMAND ${EMULATOR} ${SEISIO} info ${DIR}/shot1001.dat INPUT_FILE /dev/null
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+message("---- seisio.exe info ${DIR}/shot1001.dat: exit ${rc}\n${out}---- standard error:\n${err}----")
+set(failed "")
+if(NOT rc EQUAL 0)
+  string(APPEND failed "exit status ${rc}, not 0\n")
+endif()
+if(NOT err STREQUAL "")
+  string(APPEND failed "standard error is not empty\n")
+endif()
+# Standard output is binary on Windows too: lines end with LF alone.
+string(FIND "${out}" "\r" cr)
+if(NOT cr EQUAL -1)
+  string(APPEND failed "standard output holds a carriage return\n")
+endif()
+foreach(line
+    "${DIR}/shot1001.dat"
+    "  format             SEG-2, little-endian, revision 1"
+    "  traces             48"
+    "  samples per trace  2000"
+    "  sample interval    0.00025 s"
+    "  record length      0.5 s"
+    "  data format codes  3 \\(20-bit floating point\\): 48 traces"
+    "  file strings       ACQUISITION_DATE 14/MAR/2024"
+    "  header query       ok"
+    "  trace read         ok")
+  if(NOT out MATCHES "(^|\n)${line}\n")
+    string(APPEND failed "no line: ${line}\n")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "${failed}")
+endif()
