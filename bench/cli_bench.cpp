@@ -314,15 +314,20 @@ void summary(const std::vector<bench_file> &big)
 {
     std::printf("\nseisio against the library (medians, warm page cache, %u cores):\n",
                 std::thread::hardware_concurrency());
-    auto line = [](const std::string &what, const std::string &a, const std::string &b, double limit) {
+    // The limits hold for the files of the size; on small ones the
+    // program's start alone outweighs the library's work.
+    const bool judged = opt.size_mb >= 256 && opt.shots >= 2000;
+    auto line = [judged](const std::string &what, const std::string &a, const std::string &b, double limit) {
         if (!times.count(a) || !times.count(b) || times[b] <= 0) {
             std::printf("  %-46s not measured\n", what.c_str());
             return;
         }
         const double r = times[a] / times[b];
         std::printf("  %-46s %9.2f ms / %9.2f ms = %5.2f", what.c_str(), times[a] * 1e3, times[b] * 1e3, r);
-        if (limit > 0)
+        if (limit > 0 && judged)
             std::printf("  (limit %.1f: %s)", limit, r <= limit ? "met" : "MISSED");
+        else if (limit > 0)
+            std::printf("  (limit %.1f: not judged on small files)", limit);
         std::printf("\n");
     };
     for (const bench_file &f : big) {
