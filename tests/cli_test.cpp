@@ -591,6 +591,28 @@ TEST_P(Problems, InfoAndCheckGiveTheLibrarysOwnLines)
 INSTANTIATE_TEST_SUITE_P(Cases, Problems, ::testing::ValuesIn(problem_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Headers, KeysPickTheColumnsInTheirOrder)
+{
+    const std::string sg2 = write("keys.sg2", file_of({}, {strings_trace({"CHANNEL_NUMBER 1", "NOTE a\nb", "RECEIVER_LOCATION 2.5"}),
+                                                            strings_trace({"RECEIVER_LOCATION 5.0", "CHANNEL_NUMBER 2"})}));
+    const run_result a = seisio({"headers", "--keys", "RECEIVER_LOCATION,SOURCE_LOCATION,CHANNEL_NUMBER", sg2});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, "trace,samples,format_code,RECEIVER_LOCATION,SOURCE_LOCATION,CHANNEL_NUMBER\n"
+                     "1,4,4,2.5,,1\n"
+                     "2,4,4,5.0,,2\n");
+
+    const std::string su = write("keys.su", suw::in_order(su_every_word(2), suw::order::big));
+    const run_result b = seisio({"headers", "-k", "gx,unass14", "-k", "dt,tracl", su});
+    EXPECT_EQ(b.status, 0) << b.err;
+    const std::vector<int> widths = suw::header_word_widths();
+    auto v = [&](int k, int t) { return std::to_string(std::int64_t(word_value(k, t, widths[std::size_t(k)]))); };
+    const int gx = 23, unass14 = n_named + 13, dt = 39, tracl = 0;
+    ASSERT_EQ(std::string(su_names[gx]), "gx");
+    ASSERT_EQ(std::string(su_names[dt]), "dt");
+    EXPECT_EQ(b.out, "trace,gx,unass14,dt,tracl\n1," + v(gx, 0) + "," + v(unass14, 0) + "," + v(dt, 0) + "," + v(tracl, 0) +
+                         "\n2," + v(gx, 1) + "," + v(unass14, 1) + "," + v(dt, 1) + "," + v(tracl, 1) + "\n");
+}
+
 TEST(Headers, WholeHeadersOfCutSamplesAreReadButInfoSaysTheTraceReadFails)
 {
     auto b = seg2w::build(three_seg2_traces());
@@ -611,7 +633,7 @@ TEST(Headers, WholeHeadersOfCutSamplesAreReadButInfoSaysTheTraceReadFails)
 
 struct usage_case {
     const char *name;
-    std::vector<std::string> args;  // @ stands for a missing file, % for a folder, ! for a text file
+    std::vector<std::string> args;  // @ stands for a missing file, % for a folder, ! for a text file, # for an SU file
     int status;
     std::string err;                // the one line, newline left off; * stands for any text
 };
@@ -638,6 +660,10 @@ const usage_case usage_cases[] = {
     {"check_without_path", {"check"}, 2, "seisio check: PATH is required (see seisio check --help)"},
     {"check_jobs_zero", {"check", "--jobs", "0", "!"}, 2, "seisio check: --jobs: Value 0 not in range 1 to 4096 (see seisio check --help)"},
     {"check_jobs_not_a_number", {"check", "-j", "many", "!"}, 2, "seisio check: *many* (see seisio check --help)"},
+    {"headers_keys_with_json", {"headers", "--json", "--keys", "tracl", "#"}, 2,
+     "seisio headers: --json excludes --keys (see seisio headers --help)"},
+    {"headers_keys_not_su_words", {"headers", "--keys", "tracl,receiver", "#"}, 2,
+     "seisio headers: # is an SU file, and no SU header word is named receiver"},
 };
 
 class BadInput : public ::testing::TestWithParam<usage_case> {};
@@ -649,8 +675,9 @@ TEST_P(BadInput, OneLineAndTheExitStatus)
     const std::string folder = ts::scratch("folder");
     fs::create_directories(folder);
     const std::string text = write("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+    const std::string su = write("line.su", suw::make_file(2, 4, 500));
     auto subst = [&](std::string s) {
-        for (auto [mark, value] : {std::pair<char, std::string>{'@', missing}, {'%', folder}, {'!', text}})
+        for (auto [mark, value] : {std::pair<char, std::string>{'@', missing}, {'%', folder}, {'!', text}, {'#', su}})
             for (std::size_t p; (p = s.find(mark)) != std::string::npos;) s.replace(p, 1, value);
         return s;
     };

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "paths.h"
 #include "printers.h"
 #include "report.h"
 #include "text_out.h"
@@ -58,7 +59,7 @@ void walk(const fs::path &dir, std::vector<entry> &out)
         items.push_back(*it);
     if (ec) {
         entry e;
-        e.path = dir.string();
+        from_fs_path(dir, &e.path);
         e.in_folder = true;
         e.error = "cannot read the folder: " + ec.message();
         out.push_back(e);
@@ -68,8 +69,12 @@ void walk(const fs::path &dir, std::vector<entry> &out)
               [](const fs::directory_entry &a, const fs::directory_entry &b) { return a.path() < b.path(); });
     for (const fs::directory_entry &item : items) {
         entry e;
-        e.path = item.path().string();
         e.in_folder = true;
+        if (!from_fs_path(item.path(), &e.path)) {
+            e.error = "its name cannot be given in the system's code page";
+            out.push_back(e);
+            continue;
+        }
         std::error_code ec2;
         const bool link = item.is_symlink(ec2);
         if (item.is_directory(ec2)) {
@@ -91,9 +96,8 @@ std::vector<entry> collect(const std::vector<std::string> &paths)
 {
     std::vector<entry> out;
     for (const std::string &p : paths) {
-        std::error_code ec;
-        if (fs::is_directory(p, ec)) {
-            walk(p, out);
+        if (is_folder(p)) {
+            walk(to_fs_path(p), out);
         } else {
             entry e;
             e.path = p;
@@ -142,7 +146,8 @@ outcome judge(const entry &e, array_buffer &array, bool json)
     auto not_read = [&](verdict v, const std::string &why) {
         o.v = v;
         if (json)
-            j = {{"file", e.path}, {"status", verdict_name(v)}, {"format", nullptr}, {"error", why}};
+            j = {{"file", native_to_utf8(e.path)}, {"status", verdict_name(v)}, {"format", nullptr},
+                 {"error", native_to_utf8(why)}};
         else
             o.line = e.path + (v == verdict::skipped ? ": skipped (" + why + ")" : ": failed: " + why);
     };
@@ -165,7 +170,7 @@ outcome judge(const entry &e, array_buffer &array, bool json)
     const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty();
     o.v = !r.read_ok() ? verdict::failed : any_lines ? verdict::warnings : verdict::ok;
     if (json) {
-        j["file"] = e.path;
+        j["file"] = native_to_utf8(e.path);
         j["status"] = verdict_name(o.v);
         j["format"] = format_name(r);
         j["byte_order"] = byte_order_name(r);
@@ -248,7 +253,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
                 o = judge(entries[i], array, options.json);
             } catch (const std::exception &ex) {
                 o = outcome();
-                o.json = {{"file", entries[i].path}, {"status", "failed"}, {"format", nullptr},
+                o.json = {{"file", native_to_utf8(entries[i].path)}, {"status", "failed"}, {"format", nullptr},
                           {"error", std::string("internal error: ") + ex.what()}};
                 o.line = entries[i].path + ": failed: internal error: " + ex.what();
             }

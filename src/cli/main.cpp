@@ -70,7 +70,7 @@ int run_info(const std::vector<std::string> &files, bool json)
     return write_or_say("info", text) ? status : exit_unread;
 }
 
-int run_headers(const std::string &path, bool json)
+int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys)
 {
     cli::file_report r;
     cli::array_buffer array;
@@ -81,7 +81,13 @@ int run_headers(const std::string &path, bool json)
         say_not_read("headers", r);
         return exit_unread;
     }
-    if (!(json ? cli::headers_json(r, stdout) : cli::headers_csv(r, stdout))) {
+    if (keys && r.kind == cli::file_kind::su)
+        if (const char *key = cli::unknown_su_word(*keys)) {
+            std::fprintf(stderr, "seisio headers: %s is an SU file, and no SU header word is named %s\n",
+                         path.c_str(), key);
+            return exit_usage;
+        }
+    if (!(json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout))) {
         std::fprintf(stderr, "seisio headers: cannot write to standard output\n");
         return exit_unread;
     }
@@ -106,7 +112,7 @@ int run(int argc, char **argv)
                "  seisio headers --json line1.su\n"
                "  seisio check field_data/");
 
-    std::vector<std::string> info_files, check_paths;
+    std::vector<std::string> info_files, check_paths, keys;
     std::string headers_file;
     bool info_json = false, headers_json = false, check_json = false;
     unsigned jobs = 0;
@@ -122,8 +128,15 @@ int run(int argc, char **argv)
         "headers", "One row per trace: SEG-2 trace number, samples, format code and a column per keyword of the "
                    "trace strings; SU trace number and every header word by its Seismic Unix name.");
     headers->add_option("FILE", headers_file, "a SEG-2 or SU file")->required();
-    headers->add_flag("--json", headers_json, "One JSON document instead of CSV");
-    headers->footer("Example: seisio headers shot1001.dat > shot1001.csv");
+    CLI::Option *json_flag = headers->add_flag("--json", headers_json, "One JSON document instead of CSV");
+    headers->add_option("-k,--keys", keys,
+                        "Only these columns, in this order: SEG-2 keywords or SU header words (unass1 to unass14)")
+        ->delimiter(',')
+        ->excludes(json_flag);
+    headers->footer("Examples:\n"
+                    "  seisio headers shot1001.dat > shot1001.csv\n"
+                    "  seisio headers --keys CHANNEL_NUMBER,RECEIVER_LOCATION,SOURCE_LOCATION shot1001.dat\n"
+                    "  seisio headers --keys tracl,offset,sx,gx line1.su");
 
     CLI::App *check = app.add_subcommand(
         "check", "Reads every file (folders recursively) as a program of the library's users would, and prints "
@@ -162,7 +175,7 @@ int run(int argc, char **argv)
     if (info->parsed())
         return run_info(info_files, info_json);
     if (headers->parsed())
-        return run_headers(headers_file, headers_json);
+        return run_headers(headers_file, headers_json, headers->count("--keys") ? &keys : nullptr);
     cli::check_options options;
     options.json = check_json;
     options.jobs = jobs;

@@ -1,5 +1,6 @@
 #include "printers.h"
 
+#include "paths.h"
 #include "su/su_header_words.h"
 #include "text_out.h"
 
@@ -98,13 +99,26 @@ struct keyword_columns {
     }
 };
 
-void seg2_csv(const file_report &r, out_stream &out)
+// The SEG-2 CSV: every keyword a column, or the keys asked for, in the
+// order asked (a key that no trace has is an empty column).
+void seg2_csv(const file_report &r, const std::vector<std::string> *keys, out_stream &out)
 {
     const keyword_columns columns(r);
+    std::vector<std::size_t> picked;  // the columns printed, by keyword column
+    const std::size_t none = columns.names.size();
+    if (keys) {
+        for (const std::string &key : *keys) {
+            const auto it = std::find(columns.names.begin(), columns.names.end(), std::string_view(key));
+            picked.push_back(static_cast<std::size_t>(it - columns.names.begin()));
+        }
+    } else {
+        for (std::size_t c = 0; c < none; ++c)
+            picked.push_back(c);
+    }
     std::string line = "trace,samples,format_code";
-    for (std::string_view name : columns.names) {
+    for (std::size_t k = 0; k < picked.size(); ++k) {
         line += ',';
-        append_csv(line, name);
+        append_csv(line, keys ? std::string_view((*keys)[k]) : columns.names[picked[k]]);
     }
     line += '\n';
     out.put(line);
@@ -117,9 +131,10 @@ void seg2_csv(const file_report &r, out_stream &out)
         line += ',';
         append_int(line, t.block.format_code);
         columns.values(r, t, cells);
-        for (std::string_view cell : cells) {
+        for (std::size_t c : picked) {
             line += ',';
-            append_csv(line, cell);
+            if (c < none)
+                append_csv(line, cells[c]);
         }
         line += '\n';
         out.put(line);
@@ -130,30 +145,49 @@ void seg2_csv(const file_report &r, out_stream &out)
 // characters, with their names.
 constexpr std::size_t su_row_room = 4096;
 
-void su_csv(const file_report &r, out_stream &out)
+// An SU column: a named word, or word k of unass.
+struct su_column {
+    const su_header_word *word;  // null for unass
+    int unass;
+    std::string name;
+};
+
+std::vector<su_column> su_columns(const std::vector<std::string> *keys)
 {
+    std::vector<su_column> all;
+    for (const su_header_word &w : su_header_words)
+        all.push_back({&w, 0, w.name});
+    for (int k = 0; k < su_unass_count; ++k)
+        all.push_back({nullptr, k, "unass" + std::to_string(k + 1)});
+    if (!keys)
+        return all;
+    std::vector<su_column> picked;
+    for (const std::string &key : *keys)
+        for (const su_column &c : all)
+            if (c.name == key)
+                picked.push_back(c);
+    return picked;
+}
+
+void su_csv(const file_report &r, const std::vector<std::string> *keys, out_stream &out)
+{
+    const std::vector<su_column> columns = su_columns(keys);
     std::string head = "trace";
-    for (const su_header_word &w : su_header_words) {
-        head += ',';
-        head += w.name;
-    }
-    for (int k = 1; k <= su_unass_count; ++k) {
-        head += ",unass";
-        append_int(head, k);
-    }
+    for (const su_column &c : columns)
+        head += ',' + c.name;
     head += '\n';
     out.put(head);
     for (std::size_t i = 0; i < r.su_header_count(); ++i) {
         const std::uint8_t *h = r.su_header(i);
         char *p = put_int(out.room(su_row_room), static_cast<std::int64_t>(i + 1));
-        for (const su_header_word &w : su_header_words) {
+        for (const su_column &c : columns) {
             *p++ = ',';
-            p = w.type == su_word_type::float32 ? put_float(p, su_word_float(h, w, r.order))
-                                                : put_int(p, su_word_int(h, w, r.order));
-        }
-        for (int k = 0; k < su_unass_count; ++k) {
-            *p++ = ',';
-            p = put_int(p, su_unass(h, k, r.order));
+            if (!c.word)
+                p = put_int(p, su_unass(h, c.unass, r.order));
+            else if (c.word->type == su_word_type::float32)
+                p = put_float(p, su_word_float(h, *c.word, r.order));
+            else
+                p = put_int(p, su_word_int(h, *c.word, r.order));
         }
         *p++ = '\n';
         out.commit(p);
@@ -202,7 +236,7 @@ void put_json_lines(out_stream &out, json_strings &strings, const std::vector<st
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k)
             out.put(',');
-        strings.put(lines[k]);
+        strings.put(native_to_utf8(lines[k]));
     }
     out.put(']');
 }
@@ -313,7 +347,7 @@ nlohmann::ordered_json json_call(const call_result &c)
         return nullptr;
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const std::string &line : c.lines)
-        lines.push_back(line);
+        lines.push_back(native_to_utf8(line));
     return {{"result", c.error}, {"problems", lines}};
 }
 
@@ -339,17 +373,26 @@ nlohmann::ordered_json json_problems(const file_report &r)
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
     for (const call_result *c : {&r.query, &r.read})
         for (const std::string &line : c->lines)
-            lines.push_back(line);
+            lines.push_back(native_to_utf8(line));
     return lines;
 }
 
-bool headers_csv(const file_report &r, std::FILE *f)
+const char *unknown_su_word(const std::vector<std::string> &keys)
+{
+    const std::vector<su_column> all = su_columns(nullptr);
+    for (const std::string &key : keys)
+        if (std::none_of(all.begin(), all.end(), [&](const su_column &c) { return c.name == key; }))
+            return key.c_str();
+    return nullptr;
+}
+
+bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f)
 {
     out_stream out(f);
     if (r.is_seg2())
-        seg2_csv(r, out);
+        seg2_csv(r, keys, out);
     else
-        su_csv(r, out);
+        su_csv(r, keys, out);
     return out.finish();
 }
 
@@ -358,7 +401,7 @@ bool headers_json(const file_report &r, std::FILE *f)
     out_stream out(f);
     json_strings strings(out);
     out.put("{\"file\":");
-    strings.put(r.path);
+    strings.put(native_to_utf8(r.path));
     out.put(",\"format\":");
     strings.put(format_name(r));
     out.put(",\"byte_order\":");
@@ -485,10 +528,10 @@ std::string info_text(const file_report &r)
 nlohmann::ordered_json info_json(const file_report &r)
 {
     nlohmann::ordered_json j;
-    j["file"] = r.path;
+    j["file"] = native_to_utf8(r.path);
     if (!r.seismic()) {
         j["format"] = nullptr;
-        j["error"] = r.error;
+        j["error"] = native_to_utf8(r.error);
         return j;
     }
     j["format"] = format_name(r);

@@ -10,13 +10,19 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
 // seisio headers: one row per trace, CSV or the JSON document, written to
 // `f` as they are made (the report is whole before they start); false when
 // writing failed.
-bool headers_csv(const file_report &r, std::FILE *f);
+bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f);
+
+// The CSV of only some columns: `keys` names SEG-2 keywords or SU header
+// words (unass1 to unass14 for unass), in the order they are printed.  The
+// first key that names no SU header word, or null.
+const char *unknown_su_word(const std::vector<std::string> &keys);
 bool headers_json(const file_report &r, std::FILE *f);
 
 // seisio info: the text block of one file, and its JSON object.

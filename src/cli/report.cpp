@@ -1,11 +1,11 @@
 #include "report.h"
 
 #include "common/seis_file.h"
+#include "paths.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 namespace cli {
@@ -90,9 +90,8 @@ void detect(const std::string &path, file_report &r)
     errno = 0;
     if (!file.open(path.c_str())) {
         const int e = errno;
-        std::error_code ec;
         r.kind = file_kind::unreadable;
-        if (std::filesystem::is_directory(path, ec))
+        if (is_folder(path))
             r.error = "a folder, not a file";
         else
             r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");

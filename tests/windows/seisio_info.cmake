@@ -1,6 +1,8 @@
 # seisio.exe as a Windows user runs it, under the toolchain's emulator
 # (wine): the example shot record is written by make_shot_record.exe, then
-# `seisio.exe info` must read it whole and say what it holds.
+# `seisio.exe info` must read it whole and say what it holds, and
+# `seisio.exe check` must read the folder, also a file whose name lies
+# outside ASCII (found by its Windows name, opened in the ANSI code page).
 #
 #   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DMAKER=make_shot_record.exe
 #         -DDIR=<scratch folder> -P seisio_info.cmake
@@ -48,6 +50,14 @@ foreach(line
     string(APPEND failed "no line: ${line}\n")
   endif()
 endforeach()
+
+file(COPY_FILE "${DIR}/shot1001.su" "${DIR}/schädel.su")
+execute_process(COMMAND ${EMULATOR} ${SEISIO} check ${DIR} INPUT_FILE /dev/null
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+message("---- seisio.exe check ${DIR}: exit ${rc}\n${out}---- standard error:\n${err}----")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\nchecked 3 files: 3 ok, 0 with warnings, 0 failed, 0 skipped\n$")
+  string(APPEND failed "seisio.exe check did not read the three files\n")
+endif()
 if(failed)
   message(FATAL_ERROR "${failed}")
 endif()
