@@ -33,6 +33,7 @@
 
 namespace {
 
+using namespace std::string_literals;  // "...\0..."s keeps the NUL
 using bytes = std::vector<std::uint8_t>;
 
 std::string escape(const std::string &s)
@@ -168,11 +169,12 @@ void seg2_cases(writer &w)
         c.f.traces = {
             strings_trace({"CHANNEL_NUMBER 1", "RECEIVER_LOCATION 10.5", "NOTE \nfirst line\nsecond line\n",
                            "STACK 1", "STACK 2", "2ND_GAIN 6", "SOURCE SLEDGE  ",
-                           std::string("DATUM 100\0GARBAGE", 17)}),
+                           "DATUM 100\0GARBAGE"s}),
             // A data format code and a sample count as stored: signed
             // byte, and 2^31 + 1 as the 32-bit value it is.
             strings_trace({"CHANNEL_NUMBER 2", "RECEIVER_LOCATION\t \t12.5", "CDP_NUMBER 7", "low-cut 10",
-                           "Stack 3", "POLARITY", "SKEW   "},
+                           "Stack 3", "POLARITY", "SKEW   ", "SOURCE_SPECS A\x01" "B\0junk"s,
+                           "RECEIVER_SPECS \x01X"},
                           -3, 0x80000001u),
             strings_trace({"CHANNEL_NUMBER 3", "LOW_CUT 12", "TRACE 99", "nsamples x", "FORMAT_CODE y",
                            "END 1", "A$B c", "$D e", "", "  LEADING SPACES", "LINE_ID Z\xC3\xBCrich",
@@ -190,6 +192,8 @@ void seg2_cases(writer &w)
             {"LOW_CUT", {"", "10", "12"}},
             {"POLARITY", {"", "", ""}},
             {"SKEW", {"", "", ""}},
+            {"SOURCE_SPECS", {"", "A\x01" "B", ""}},
+            {"RECEIVER_SPECS", {"", "\x01X", ""}},
             {"_TRACE", {"", "", "99"}},
             {"_NSAMPLES", {"", "", "x"}},
             {"_FORMAT_CODE", {"", "", "y"}},
