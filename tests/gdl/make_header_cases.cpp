@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +90,7 @@ struct seg2_case {
     std::vector<tag_values> file_tags;   // FILE_STRINGS, in order
     std::vector<tag_values> trace_tags;  // after TRACE, NSAMPLES, FORMAT_CODE
     long cut = -1;                       // file size after truncation; -1: whole
+    bool raw = false;                    // the file is written already
 };
 
 seg2w::trace strings_trace(std::vector<std::string> strings, std::int8_t code = 4,
@@ -114,10 +116,12 @@ std::size_t string_offset(const seg2w::built &b, const seg2w::file &f, std::size
 
 void add_seg2(writer &w, seg2_case c)
 {
-    bytes b = seg2w::build(c.f).data;
-    if (c.cut >= 0)
-        b.resize(std::size_t(c.cut));
-    w.file(c.name, b);
+    if (!c.raw) {
+        bytes b = seg2w::build(c.f).data;
+        if (c.cut >= 0)
+            b.resize(std::size_t(c.cut));
+        w.file(c.name, b);
+    }
     const std::size_t n = c.f.traces.size();
     std::string d = "traces " + std::to_string(n) + "\n";
     d += "file_strings " + std::to_string(c.file_tags.size()) + "\n";
@@ -262,6 +266,41 @@ void seg2_cases(writer &w)
         const auto b = seg2w::build(c.f);
         c.cut = long(string_offset(b, c.f, 1, 1) + 1);
         c.trace_tags = {{"CHANNEL_NUMBER", {"1", "2"}}, {"DELAY", {"0.5", ""}}};
+        add_seg2(w, c);
+    }
+    // File descriptor strings longer than the routine's first window on
+    // them (128 KiB), the last keyword beyond it.
+    {
+        seg2_case c;
+        c.name = "long_file_strings.sg2";
+        for (int k = 0; k < 3000; ++k)
+            c.f.strings.push_back("NOTE_" + std::to_string(k % 5) + " " + std::string(40, char('a' + k % 26)) +
+                                  std::to_string(k));
+        c.f.strings.push_back("LAST_ONE yes");
+        for (int k = 0; k < 5; ++k)
+            c.file_tags.push_back({"NOTE_" + std::to_string(k),
+                                   {std::string(40, char('a' + (2995 + k) % 26)) + std::to_string(2995 + k)}});
+        c.file_tags.push_back({"LAST_ONE", {"yes"}});
+        c.f.traces = {strings_trace({"CHANNEL_NUMBER 1"})};
+        c.trace_tags = {{"CHANNEL_NUMBER", {"1"}}};
+        add_seg2(w, c);
+    }
+    // A string of 60,000 bytes (a block larger than any read so far), a
+    // smaller block after it, and the trace pointers in the other order
+    // than the blocks.
+    {
+        seg2_case c;
+        c.name = "long_note.sg2";
+        const std::string note(60000, 'n');
+        c.f.traces = {strings_trace({"CHANNEL_NUMBER 1", "NOTE " + note}),
+                      strings_trace({"CHANNEL_NUMBER 2"})};
+        c.trace_tags = {{"CHANNEL_NUMBER", {"2", "1"}}, {"NOTE", {"", note}}};
+        seg2w::built b = seg2w::build(c.f);
+        seg2w::put32(b.data, 32, std::uint32_t(b.trace_offsets[1]));
+        seg2w::put32(b.data, 36, std::uint32_t(b.trace_offsets[0]));
+        std::swap(c.f.traces[0], c.f.traces[1]);  // as the file's pointers give them
+        w.file(c.name, b.data);
+        c.raw = true;
         add_seg2(w, c);
     }
     // No traces: no result, the file strings all the same.
