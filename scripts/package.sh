@@ -33,7 +33,8 @@ while [ $# -gt 0 ]; do
     *) echo "usage: bash scripts/package.sh [--version X.Y.Z] [--out DIR] [tarball|deb|win32|win64 ...]" >&2; exit 2 ;;
   esac
 done
-[ ${#kinds[@]} -eq 0 ] && kinds=(tarball deb win32 win64)
+all=""
+[ ${#kinds[@]} -eq 0 ] && { kinds=(tarball deb win32 win64); all=yes; }
 
 needs=(cmake make g++ dpkg-dev)
 for kind in "${kinds[@]}"; do
@@ -57,6 +58,8 @@ version_args=(-DSEISIO_VERSION_OVERRIDE="$override")
 [ -n "$override" ] && suffix="-$override"
 
 mkdir -p "$out" out/logs
+# All four replace whatever an earlier run left; a few replace their own.
+[ -n "$all" ] && rm -f "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip "$out/SHA256SUMS"
 made=()
 for kind in "${kinds[@]}"; do
   case "$kind" in
@@ -91,6 +94,8 @@ for kind in "${kinds[@]}"; do
   echo "package.sh: $kind: $file, $(( $(stat -c %s "$out/$file") / 1024 )) KiB, in $(( $(date +%s) - start )) s (log: $log)"
 done
 
-(cd "$out" && sha256sum "${made[@]}" > SHA256SUMS)
+# SHA256SUMS: of every package in the folder.
+(cd "$out" && ls -1 -- *.tar.gz *.deb *.zip 2>/dev/null | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
 echo "package.sh: made in $out:"
-for f in "${made[@]}" SHA256SUMS; do echo "  $f"; done
+for f in "${made[@]}"; do echo "  $f"; done
+echo "  SHA256SUMS, of $(wc -l <"$out/SHA256SUMS") packages"
