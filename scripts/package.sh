@@ -95,7 +95,7 @@ for kind in "${kinds[@]}"; do
 done
 
 # SHA256SUMS: of every package in the folder.
-(cd "$out" && ls -1 -- *.tar.gz *.deb *.zip 2>/dev/null | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
+(cd "$out" && shopt -s nullglob && all_packages=(*.tar.gz *.deb *.zip) && sha256sum "${all_packages[@]}" >SHA256SUMS)
 echo "package.sh: made in $out:"
 for f in "${made[@]}"; do echo "  $f"; done
 echo "  SHA256SUMS, of $(wc -l <"$out/SHA256SUMS") packages"
