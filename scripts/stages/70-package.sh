@@ -75,7 +75,7 @@ check_contents() {
   if ! diff -u --label "promised by $build/package_contents.txt" --label "in the $label" \
        <(sort "$build/package_contents.txt") \
        <(cd "$root" && find . \( -type f -o -type l \) -printf '%P\n' | sort); then
-    fail "$label: its files differ from what the install rules promise"
+    fail "$label: its files differ from the files promised"
   fi
   echo "$label: $(wc -l <"$build/package_contents.txt") files, as promised"
   if grep -rlF -- "$src" "$root"; then
