@@ -23,9 +23,11 @@ echo "installing ${missing[*]} (apt's output: $log)"
 
 # apt waits for a dpkg lock held by another install instead of failing.
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y --no-install-recommends)
-run() {
+run() {  # run WHAT COMMAND...
+  local what=$1
+  shift
   if ! $SUDO "$@" >>"$log" 2>&1 </dev/null; then
-    echo "need-packages: '$*' failed; the end of $log:" >&2
+    echo "need-packages: $what failed; the end of $log:" >&2
     tail -n 25 "$log" >&2
     exit 1
   fi
@@ -34,10 +36,10 @@ for p in "${missing[@]}"; do
   if [[ "$p" == *:* ]]; then
     arch="${p##*:}"
     if [ "$arch" != "$(dpkg --print-architecture)" ] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-      run dpkg --add-architecture "$arch"
+      run "dpkg --add-architecture $arch" dpkg --add-architecture "$arch"
     fi
   fi
 done
-run "${apt[@]}" update
-run "${apt[@]}" install "${missing[@]}"
+run "apt-get update" "${apt[@]}" update
+run "apt-get install" "${apt[@]}" install "${missing[@]}"
 echo "installed ${missing[*]} in $(( $(date +%s) - start )) s"
