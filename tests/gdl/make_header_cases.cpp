@@ -603,10 +603,13 @@ void su_cases(writer &w)
         for (const char *name : {"words_", "cut_samples_", "cut_header_"})
             list += "su 0 " + std::string(name) + order + ".su\n";
     }
-    // No whole header: no result.
+    // No whole header: no result.  SU files carry no signature, so a short
+    // text file (the SEG-2 cases' not_seismic.txt) is such a file too.
     w.file("no_header.su", bytes(100, 0));
     w.text("no_header.su.want", "traces 0\n");
     w.cases += "su 0 no_header.su\n";
+    w.text("not_seismic.txt.want", "traces 0\n");
+    w.cases += "su 0 not_seismic.txt\n";
     // The library refuses these and says why; the routine adds nothing.
     w.cases += "su 1 missing.su\n";
     w.stderr_text += "Unable to open file " + w.path("missing.su") + ".\n";
