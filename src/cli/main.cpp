@@ -6,6 +6,7 @@
 #include "check.h"
 #include "printers.h"
 #include "report.h"
+#include "seisio_version.h"
 #include "text_out.h"
 
 #include <CLI/CLI.hpp>
@@ -18,10 +19,6 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#endif
-
-#ifndef SEISIO_VERSION
-#define SEISIO_VERSION "unknown"
 #endif
 
 namespace {

@@ -1,12 +1,12 @@
 # seisio.exe as a Windows user runs it, under the toolchain's emulator
-# (wine): the example shot record is written by make_shot_record.exe, then
-# `seisio.exe info` must read it whole and say what it holds, and
-# `seisio.exe check` must read the folder, also a file whose name lies
-# outside ASCII (found by its Windows name, opened in the ANSI code page).
+# (wine), on the example shot record that the build writes: `seisio.exe
+# info` must read it whole and say what it holds, and `seisio.exe check`
+# must read the folder, also a file whose name lies outside ASCII (found by
+# its Windows name, opened in the ANSI code page).
 #
-#   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DMAKER=make_shot_record.exe
+#   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DRECORD=<folder of shot1001.dat and .su>
 #         -DDIR=<scratch folder> -P seisio_info.cmake
-foreach(v EMULATOR SEISIO MAKER DIR)
+foreach(v EMULATOR SEISIO RECORD DIR)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "seisio_info.cmake: -D${v}=... is missing")
   endif()
@@ -14,11 +14,12 @@ endforeach()
 set(ENV{WINEDEBUG} -all)
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
-execute_process(COMMAND ${EMULATOR} ${MAKER} ${DIR} INPUT_FILE /dev/null
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT EXISTS "${DIR}/shot1001.dat")
-  message(FATAL_ERROR "make_shot_record.exe failed (${rc}):\n${out}${err}")
-endif()
+foreach(name shot1001.dat shot1001.su)
+  if(NOT EXISTS "${RECORD}/${name}")
+    message(FATAL_ERROR "${RECORD}/${name} is missing: the build writes it (target example_record)")
+  endif()
+  file(COPY_FILE "${RECORD}/${name}" "${DIR}/${name}")
+endforeach()
 
 execute_process(COMMAND ${EMULATOR} ${SEISIO} info ${DIR}/shot1001.dat INPUT_FILE /dev/null
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
