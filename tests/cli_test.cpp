@@ -462,6 +462,30 @@ TEST_P(SuWords, ACountThatChangesStopsTheHeadersThereWithTheProblem)
     EXPECT_EQ(read_csv(csv.out).size(), 4u);
 }
 
+// A listing of several MiB leaves the program in pieces, written by a
+// thread while the next piece is made: it must arrive whole and in order.
+TEST(Headers, ALongListingArrivesWholeAndInOrder)
+{
+    const int ntraces = 6000;  // about 5 MB of JSON, 1.3 MB of CSV
+    const std::string path = write("long.su", suw::make_file(ntraces, 1, 250));
+    const run_result j = seisio({"headers", "--json", path});
+    ASSERT_EQ(j.status, 0) << j.err;
+    ASSERT_GT(j.out.size(), std::size_t(4) << 20);
+    const json doc = parse(j.out);
+    ASSERT_EQ(doc["trace_headers"].size(), std::size_t(ntraces));
+    for (int t = 0; t < ntraces; ++t) {
+        ASSERT_EQ(doc["trace_headers"][std::size_t(t)].value("trace", -1), t + 1);
+        ASSERT_EQ(doc["trace_headers"][std::size_t(t)].value("tracl", -1), t + 1);
+    }
+    const run_result csv = seisio({"headers", path});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_GT(csv.out.size(), std::size_t(1) << 20);
+    const rows cells = read_csv(csv.out);
+    ASSERT_EQ(cells.size(), std::size_t(ntraces + 1));
+    for (int t = 0; t < ntraces; ++t)
+        ASSERT_EQ(cells[std::size_t(t + 1)][0], std::to_string(t + 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, SuWords, ::testing::Values(suw::order::little, suw::order::big),
                          [](const auto &info) { return suw::name(info.param); });
 

@@ -47,5 +47,5 @@ cmake --build build-tsan -j "$jobs" --target seisio_concurrency_tests seisio_cli
 ./build-tsan/tests/seisio_concurrency_tests
 # The program under ThreadSanitizer exits with 66 on a finding, which fails
 # the test that runs it.
-./build-tsan/tests/seisio_cli_tests --gtest_filter='Check.*'
+./build-tsan/tests/seisio_cli_tests --gtest_filter='Check.*:Headers.ALongListing*'
 step "TSan concurrency tests" "$t"

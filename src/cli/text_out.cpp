@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace cli {
 
@@ -13,14 +16,108 @@ namespace {
 constexpr std::size_t out_buffer_size = std::size_t(1) << 20;
 }
 
+// The thread that writes full buffers, one at a time, while the stream
+// fills the other.
+struct out_stream::writer {
+    explicit writer(std::FILE *file) : f(file), spare(new char[out_buffer_size])
+    {
+        try {
+            thread = std::thread([this] { run(); });
+        } catch (...) {
+            delete[] spare;
+            throw;
+        }
+    }
+    ~writer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        changed.notify_all();
+        thread.join();
+        delete[] spare;
+    }
+
+    // Hands over `buf` holding n bytes and returns the buffer to fill next,
+    // once the one written before is out.
+    char *hand_over(char *buf, std::size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [this] { return pending == nullptr; });
+        pending = buf;
+        pending_n = n;
+        char *next = spare;
+        spare = nullptr;
+        lock.unlock();
+        changed.notify_all();
+        return next;
+    }
+
+    // Waits until everything handed over is written; false when a write
+    // failed.
+    bool drain()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [this] { return pending == nullptr; });
+        return ok;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            changed.wait(lock, [this] { return pending != nullptr || stop; });
+            if (!pending)
+                return;
+            char *buf = pending;
+            const std::size_t n = pending_n;
+            lock.unlock();
+            const bool written = std::fwrite(buf, 1, n, f) == n;
+            lock.lock();
+            ok = ok && written;
+            spare = buf;
+            pending = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    std::FILE *f;
+    std::mutex m;
+    std::condition_variable changed;
+    char *pending = nullptr;  // the buffer being written
+    std::size_t pending_n = 0;
+    char *spare;              // the buffer free to fill next
+    bool stop = false;
+    bool ok = true;
+    std::thread thread;
+};
+
 out_stream::out_stream(std::FILE *f) : f_(f), buf_(new char[out_buffer_size]) {}
 
-out_stream::~out_stream() { delete[] buf_; }
+out_stream::~out_stream()
+{
+    delete writer_;  // waits for the buffer it writes, if any
+    delete[] buf_;
+}
 
 void out_stream::flush()
 {
-    if (used_ && std::fwrite(buf_, 1, used_, f_) != used_)
-        ok_ = false;
+    if (!used_)
+        return;
+    if (!writer_) {
+        // A thread can fail to start (no resources): then write here.
+        try {
+            writer_ = new writer(f_);
+        } catch (...) {
+            writer_ = nullptr;
+            if (std::fwrite(buf_, 1, used_, f_) != used_)
+                ok_ = false;
+            used_ = 0;
+            return;
+        }
+    }
+    buf_ = writer_->hand_over(buf_, used_);
     used_ = 0;
 }
 
@@ -33,20 +130,25 @@ char *out_stream::room(std::size_t n)
 
 void out_stream::put(std::string_view s)
 {
-    if (s.size() > out_buffer_size / 2) {
+    while (s.size() > out_buffer_size - used_) {
+        const std::size_t part = out_buffer_size - used_;
+        std::memcpy(buf_ + used_, s.data(), part);
+        used_ += part;
+        s.remove_prefix(part);
         flush();
-        if (std::fwrite(s.data(), 1, s.size(), f_) != s.size())
-            ok_ = false;
-        return;
     }
-    char *p = room(s.size());
-    std::memcpy(p, s.data(), s.size());
+    std::memcpy(buf_ + used_, s.data(), s.size());
     used_ += s.size();
 }
 
 bool out_stream::finish()
 {
-    flush();
+    // What is left is written here, after the writer's last buffer.
+    if (writer_ && !writer_->drain())
+        ok_ = false;
+    if (used_ && std::fwrite(buf_, 1, used_, f_) != used_)
+        ok_ = false;
+    used_ = 0;
     if (std::fflush(f_) != 0)
         ok_ = false;
     return ok_;
@@ -69,18 +171,44 @@ struct json_strings::impl {
     nlohmann::json value = std::string();
 };
 
-json_strings::json_strings(out_stream &out) : impl_(new impl(out)) {}
+json_strings::json_strings(out_stream &out) : out_(out), impl_(new impl(out)) {}
 
 json_strings::~json_strings() { delete impl_; }
 
+namespace {
+// Printable ASCII other than the quote and the backslash stands in a JSON
+// string as it is; a text of nothing else needs no escaping.
+bool verbatim_in_json(std::string_view text)
+{
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void json_strings::put(std::string_view utf8)
 {
+    if (verbatim_in_json(utf8)) {
+        out_.put('"');
+        out_.put(utf8);
+        out_.put('"');
+        return;
+    }
     impl_->value.get_ref<std::string &>().assign(utf8.data(), utf8.size());
     impl_->serializer.dump(impl_->value, false, false, 0);
 }
 
 void json_strings::put_latin1(std::string_view text)
 {
+    if (verbatim_in_json(text)) {
+        out_.put('"');
+        out_.put(text);
+        out_.put('"');
+        return;
+    }
     std::string &s = impl_->value.get_ref<std::string &>();
     s.clear();
     append_latin1_as_utf8(s, text);

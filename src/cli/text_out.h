@@ -11,8 +11,10 @@
 
 namespace cli {
 
-// Output on its way to a file through a buffer of its own, written out as
-// it fills: a long listing never sits whole in memory.
+// Output on its way to a file through buffers of its own, written out as
+// they fill: a long listing never sits whole in memory.  A full buffer is
+// written by a thread of the stream's own while the next one fills, so that
+// the system's copy of a large listing into the file overlaps its making.
 class out_stream {
 public:
     explicit out_stream(std::FILE *f);
@@ -30,10 +32,12 @@ public:
     bool finish();
 
 private:
+    struct writer;
     void flush();
     std::FILE *f_;
-    char *buf_;
+    char *buf_;              // the buffer being filled
     std::size_t used_ = 0;
+    writer *writer_ = nullptr;  // started at the first full buffer
     bool ok_ = true;
 };
 
@@ -49,6 +53,7 @@ public:
 
 private:
     struct impl;
+    out_stream &out_;
     impl *impl_;
 };
 
