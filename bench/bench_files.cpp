@@ -206,6 +206,24 @@ bool write_seg2(bench_file &f)
     return std::fflush(out.get()) == 0;
 }
 
+// Reverses the n bytes at p.
+void swap_bytes(std::uint8_t *p, std::size_t n)
+{
+    std::reverse(p, p + n);
+}
+
+// An SU trace as a big-endian machine writes it: the header fields the
+// writer sets (trace number, bytes 1-4; sample count, 115-116; interval,
+// 117-118; all others are 0) and every sample byte-swapped.
+void to_big_endian(suw::bytes &trace)
+{
+    swap_bytes(&trace[0], 4);
+    swap_bytes(&trace[114], 2);
+    swap_bytes(&trace[116], 2);
+    for (std::size_t at = 240; at + 4 <= trace.size(); at += 4)
+        swap_bytes(&trace[at], 4);
+}
+
 bool write_su(bench_file &f)
 {
     file_ptr out = create(f.path);
@@ -218,6 +236,8 @@ bool write_su(bench_file &f)
             samples[std::size_t(j)] = value_f32(i, j);
         trace.clear();
         suw::append_trace(trace, std::uint16_t(f.nsamples), 250, samples, i + 1);
+        if (f.big_endian)
+            to_big_endian(trace);
         if (!put(out.get(), trace, f.path))
             return false;
     }
@@ -233,7 +253,6 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
     std::vector<bench_file> files;
     // A few thousand traces each; the sample count fills the size.
     const std::int32_t ntr = std::int32_t(std::clamp<std::uint64_t>(size_mb * 16, 4, 4096));
-    const double min_ratio[] = {0, 0.6, 0.8, 0.6, 0.9, 0.8};
     for (int code = 1; code <= 5; ++code) {
         bench_file f;
         f.name = "seg2_code" + std::to_string(code);
@@ -241,7 +260,10 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
         f.code = code;
         f.ntraces = ntr;
         f.nsamples = round4(std::uint64_t(double(size) / (double(ntr) * bytes_per_sample(code))));
-        f.min_read_ratio = min_ratio[code];
+        // Every code within 10 % of its ideal converter; code 3 also at
+        // half the plain read.
+        f.min_ideal_ratio = 0.9;
+        f.min_read_ratio = code == 3 ? 0.5 : 0;
         files.push_back(f);
     }
     {
@@ -250,7 +272,7 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
         f.name = "seg2_code4_raw";
         f.path = dir + "/" + f.name + ".sg2";
         f.descaled = false;
-        f.min_read_ratio = 0;
+        f.min_ideal_ratio = 0;
         files.push_back(f);
     }
     {
@@ -263,6 +285,16 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
         f.ntraces = std::int32_t(std::clamp<std::uint64_t>(size_mb * 16000 / 256, 4, 0x7FFFFFFF));
         f.min_read_ratio = 0.9;
         f.max_scan_ratio = 0.1;
+        files.push_back(f);
+        // The same file as a big-endian machine writes it, timed beside
+        // the little-endian one: within a few per cent of its speed.
+        f.name = "su_be";
+        f.path = dir + "/" + f.name + ".su";
+        f.big_endian = true;
+        f.partner = "su";
+        f.min_read_ratio = 0;
+        f.max_scan_ratio = 0;
+        f.min_partner_ratio = 0.97;
         files.push_back(f);
     }
     {

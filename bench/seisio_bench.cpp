@@ -1,13 +1,20 @@
-// Reading speed of idl_seisio against the limit, a plain read() of the same
-// file.  For every input file one benchmark measures, iteration by iteration
-// on the same warm file:
+// Reading speed of idl_seisio against its limits.  For every input file one
+// benchmark measures, iteration by iteration on the same warm file:
 //   (a) a plain read() of the whole file into a buffer touched once;
 //   (b) the trace read through the exported entry point into a float array
 //       touched once, as IDL's zeroed arrays are;
-//   (c) the header query through its entry point.
+//   (c) for SEG-2, the ideal converter of the file's data format: the file
+//       read in 256 KiB pieces into one buffer that stays in cache, every
+//       byte of each piece converted as samples of that format (the file's
+//       structure ignored) into the same array, descaled as the trace read
+//       descales, by the library's own conversion functions;
+//   (d) the header query through its entry point;
+//   (e) for a file with a partner (the big-endian SU file), the partner's
+//       trace read into the same array.
 // The iteration time is (b).  The counters give the file bytes per second of
-// (a) and (b), their ratio, the header query against both, the memory the
-// calls hold beyond the caller's array, and for SU the bytes the scan read.
+// (a), (b) and (c) and their ratios, the header query against (a) and (b),
+// the memory the calls hold beyond the caller's array, and for SU the bytes
+// the scan read.
 //
 // Own flags (the benchmark library's flags work too):
 //   --seisio_size_mb=N    size of each input file, MiB (default 256)
@@ -19,7 +26,9 @@
 //   --seisio_only=A,B     only the files named (e.g. su,seg2_code4)
 #include "bench_files.h"
 
+#include "common/cpu_features.h"
 #include "idl/idl_call.h"
+#include "seg2/seg2_convert.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +84,58 @@ bool plain_read(const std::string &path, std::uint8_t *buf, std::uint64_t n)
     }
     ::close(fd);
     return done == n;
+}
+
+// The bytes one SEG-2 sample group takes: four samples for code 3, one
+// otherwise.
+std::uint64_t group_bytes(int code)
+{
+    switch (code) {
+    case 1: return 2;
+    case 3: return 10;
+    case 5: return 8;
+    default: return 4;
+    }
+}
+
+// The samples the ideal converter makes of a whole file.
+std::uint64_t ideal_samples(const bench_file &f)
+{
+    return f.bytes / group_bytes(f.code) * (f.code == 3 ? 4 : 1);
+}
+
+// Bytes of one piece of the ideal converter: about 256 KiB, whole groups.
+std::uint64_t ideal_piece_bytes(int code)
+{
+    return (std::uint64_t(256) << 10) / group_bytes(code) * group_bytes(code);
+}
+
+// The ideal converter: open, read() the file piece by piece into `piece`,
+// convert each piece's whole sample groups into out, one after another,
+// close.  `out` holds ideal_samples(f) floats.
+bool ideal_convert(const bench_file &f, std::uint8_t *piece, float *out, const sample_scale &s,
+                   vector_isa isa)
+{
+    const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::uint64_t want = ideal_piece_bytes(f.code), group = group_bytes(f.code);
+    std::uint64_t done = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece, want);
+        if (got <= 0)
+            break;
+        const std::uint64_t n = std::uint64_t(got) / group * (f.code == 3 ? 4 : 1);
+        if (f.code == 3)
+            convert_seg2_20bit(reinterpret_cast<std::uint16_t *>(piece), out + done, n, s, isa);
+        else
+            convert_seg2_samples(f.code, piece, out + done, n, s, isa);
+        done += n;
+        if (std::uint64_t(got) < want)
+            break;
+    }
+    ::close(fd);
+    return done == ideal_samples(f);
 }
 
 // Calls through the exported entry points, with the argument vector laid
@@ -168,6 +229,8 @@ template <class F> long extra_peak_kib(F call)
 struct result {
     const bench_file *file = nullptr;
     double plain_bps = 0, read_bps = 0, read_ratio = 0;
+    double ideal_bps = 0, ideal_ratio = 0, read_vs_ideal = 0;  // 0: no ideal converter
+    double read_vs_partner = 0;  // 0: no partner timed
     double header_s = 0, header_vs_read = 0, header_vs_plain = 0;
     long peak_read_kib = -1, peak_header_kib = -1;
     double trace_kib = 0;
@@ -217,14 +280,27 @@ template <class T> struct touched_buffer {
     std::size_t count;
 };
 
-void bm_file(benchmark::State &state, const bench_file *f)
+// One benchmark: its file and, where it has one, the partner whose trace
+// read is timed beside its own.
+struct bench_case {
+    const bench_file *file = nullptr;
+    const bench_file *partner = nullptr;
+};
+
+void bm_file(benchmark::State &state, bench_case bc)
 {
+    const bench_file *f = bc.file;
+    const bool seg2 = f->fmt == bench::format::seg2;
+    const std::size_t slots = std::size_t(f->ntraces) * std::size_t(f->nsamples);
     touched_buffer<std::uint8_t> buf(f->bytes);
-    touched_buffer<float> data(std::size_t(f->ntraces) * std::size_t(f->nsamples));
-    if (!buf.data() || !data.data()) {
+    touched_buffer<float> data(seg2 ? std::max<std::size_t>(slots, std::size_t(ideal_samples(*f))) : slots);
+    touched_buffer<std::uint8_t> piece(seg2 ? std::size_t(ideal_piece_bytes(f->code)) : 0);
+    if (!buf.data() || !data.data() || !piece.data()) {
         state.SkipWithError("out of memory");
         return;
     }
+    const sample_scale scale = f->descaled ? seg2_sample_scale(bench::descaling_factor, bench::stack) : sample_scale();
+    const vector_isa isa = cpu_vector_isa();
 
     std::int32_t ntr = 0, ns = 0;
     float dt = 0;
@@ -234,6 +310,14 @@ void bm_file(benchmark::State &state, const bench_file *f)
     }
     if (header_query(*f, ntr, ns, dt) != 0 || ntr != f->ntraces || ns != f->nsamples) {
         state.SkipWithError("header query failed or gave other counts");
+        return;
+    }
+    if (seg2 && !ideal_convert(*f, piece.data(), data.data(), scale, isa)) {
+        state.SkipWithError("ideal converter failed");
+        return;
+    }
+    if (bc.partner && (trace_read(*bc.partner, data.data()) != 0 || !samples_match(*bc.partner, data.data()))) {
+        state.SkipWithError("the partner's trace read failed or gave other samples");
         return;
     }
     if (trace_read(*f, data.data()) != 0 || !samples_match(*f, data.data())) {
@@ -255,7 +339,7 @@ void bm_file(benchmark::State &state, const bench_file *f)
         }
     }
 
-    std::vector<double> ta, tb, th;
+    std::vector<double> ta, tb, tc, th, tp;
     for (auto _ : state) {
         auto t0 = clock_type::now();
         benchmark::DoNotOptimize(plain_read(f->path, buf.data(), f->bytes));
@@ -263,6 +347,16 @@ void bm_file(benchmark::State &state, const bench_file *f)
         t0 = clock_type::now();
         benchmark::DoNotOptimize(trace_read(*f, data.data()));
         tb.push_back(seconds_since(t0));
+        if (seg2) {
+            t0 = clock_type::now();
+            benchmark::DoNotOptimize(ideal_convert(*f, piece.data(), data.data(), scale, isa));
+            tc.push_back(seconds_since(t0));
+        }
+        if (bc.partner) {
+            t0 = clock_type::now();
+            benchmark::DoNotOptimize(trace_read(*bc.partner, data.data()));
+            tp.push_back(seconds_since(t0));
+        }
         t0 = clock_type::now();
         benchmark::DoNotOptimize(header_query(*f, ntr, ns, dt));
         th.push_back(seconds_since(t0));
@@ -270,11 +364,31 @@ void bm_file(benchmark::State &state, const bench_file *f)
         state.SetIterationTime(tb.back());
     }
 
+    // Each ratio is the median of the ratios of single iterations, so that
+    // a slow spell of the machine, which slows both reads of an iteration,
+    // cancels out.
+    std::vector<double> read_plain, ideal_plain, read_ideal, read_partner;
+    for (std::size_t k = 0; k < tb.size(); ++k) {
+        read_plain.push_back(ta[k] / tb[k]);
+        if (seg2) {
+            ideal_plain.push_back(ta[k] / tc[k]);
+            read_ideal.push_back(tc[k] / tb[k]);
+        }
+        if (bc.partner)
+            read_partner.push_back(tp[k] / tb[k]);
+    }
     const double a = median(ta), b = median(tb), h = median(th);
     const double bytes = double(f->bytes);
     r.plain_bps = bytes / a;
     r.read_bps = bytes / b;
-    r.read_ratio = a / b;
+    r.read_ratio = median(read_plain);
+    if (seg2) {
+        r.ideal_bps = bytes / median(tc);
+        r.ideal_ratio = median(ideal_plain);
+        r.read_vs_ideal = median(read_ideal);
+    }
+    if (bc.partner)
+        r.read_vs_partner = median(read_partner);
     r.header_s = h;
     r.header_vs_read = h / b;
     r.header_vs_plain = h / a;
@@ -287,6 +401,12 @@ void bm_file(benchmark::State &state, const bench_file *f)
     c["plain_B/s"] = r.plain_bps;
     c["read_B/s"] = r.read_bps;
     c["read/plain"] = r.read_ratio;
+    if (seg2) {
+        c["ideal/plain"] = r.ideal_ratio;
+        c["read/ideal"] = r.read_vs_ideal;
+    }
+    if (bc.partner)
+        c["read/" + bc.partner->name] = r.read_vs_partner;
     c["header_ms"] = h * 1e3;
     c["header/read"] = r.header_vs_read;
     c["header/plain"] = r.header_vs_plain;
@@ -337,6 +457,25 @@ bool parse_own_flags(int &argc, char **argv, options &o)
 
 const char *verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// "  read/plain>=0.5 met" and the like, appended to `targets`.
+void add_target(std::string &targets, const char *what, const char *op, double limit, bool met)
+{
+    char t[96];
+    std::snprintf(t, sizeof t, "%s%s%s%.2g %s", targets.empty() ? "" : "; ", what, op, limit, verdict(met));
+    targets += t;
+}
+
+// A ratio, or "-" where the file has none.
+std::string ratio_text(double v)
+{
+    char t[32];
+    if (v > 0)
+        std::snprintf(t, sizeof t, "%.3f", v);
+    else
+        std::snprintf(t, sizeof t, "-");
+    return t;
+}
+
 void print_summary()
 {
     if (results.empty())
@@ -344,40 +483,46 @@ void print_summary()
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
-    std::printf("\nidl_seisio on %u cores, %s: warm page cache, medians, files of about %llu MiB\n",
-                std::thread::hardware_concurrency(), date, static_cast<unsigned long long>(files_mb));
+    std::printf("\nidl_seisio on %u cores, %s: warm page cache, medians, files of about %llu MiB; "
+                "vector conversions: %s\n",
+                std::thread::hardware_concurrency(), date, static_cast<unsigned long long>(files_mb),
+                vector_isa_name(cpu_vector_isa()));
     if (files_mb < 64)
         std::printf("(the targets are set for files of 256 MiB; at this size they say little)\n");
-    std::printf("%-14s %8s %9s %8s %8s %11s %12s %10s %11s  %s\n", "file", "MB", "plain GB/s",
-                "read GB/s", "read/plain", "header ms", "header/read", "header/plain",
-                "peak+/trace", "targets");
+    std::printf("%-14s %7s %6s %6s %6s %10s %11s %10s %9s %11s %12s %11s  %s\n", "file", "MB", "plain", "read",
+                "ideal", "read/plain", "ideal/plain", "read/ideal", "header ms", "header/read",
+                "header/plain", "peak+/trace", "targets");
+    std::printf("%-14s %7s %6s %6s %6s\n", "", "", "GB/s", "GB/s", "GB/s");
     for (const auto &kv : results) {
         const result &r = kv.second;
         const bench_file &f = *r.file;
         std::string targets;
-        if (f.min_read_ratio > 0) {
-            char t[64];
-            std::snprintf(t, sizeof t, "read/plain>=%.1f %s", f.min_read_ratio,
-                          verdict(r.read_ratio >= f.min_read_ratio));
-            targets += t;
+        if (f.min_read_ratio > 0)
+            add_target(targets, "read/plain", ">=", f.min_read_ratio, r.read_ratio >= f.min_read_ratio);
+        if (f.min_ideal_ratio > 0)
+            add_target(targets, "read/ideal", ">=", f.min_ideal_ratio, r.read_vs_ideal >= f.min_ideal_ratio);
+        if (f.min_partner_ratio > 0 && r.read_vs_partner > 0) {
+            const std::string what = "read/" + f.partner;
+            add_target(targets, what.c_str(), ">=", f.min_partner_ratio, r.read_vs_partner >= f.min_partner_ratio);
         }
-        if (f.max_scan_ratio > 0) {
-            char t[64];
-            std::snprintf(t, sizeof t, "%sheader/plain<=%.1f %s", targets.empty() ? "" : "; ",
-                          f.max_scan_ratio, verdict(r.header_vs_plain <= f.max_scan_ratio));
-            targets += t;
-        }
-        if (f.max_header_ratio > 0) {
-            char t[64];
-            std::snprintf(t, sizeof t, "%sheader/read<=%.1f %s", targets.empty() ? "" : "; ",
-                          f.max_header_ratio, verdict(r.header_vs_read <= f.max_header_ratio));
-            targets += t;
-        }
+        if (f.max_scan_ratio > 0)
+            add_target(targets, "header/plain", "<=", f.max_scan_ratio, r.header_vs_plain <= f.max_scan_ratio);
+        if (f.max_header_ratio > 0)
+            add_target(targets, "header/read", "<=", f.max_header_ratio, r.header_vs_read <= f.max_header_ratio);
         const long peak = std::max(r.peak_read_kib, r.peak_header_kib);
-        std::printf("%-14s %8.1f %9.2f %9.2f %10.3f %11.3f %12.3f %12.3f %11.2f  %s\n",
+        std::printf("%-14s %7.1f %6.2f %6.2f %6s %10.3f %11s %10s %9.3f %11.3f %12.3f %11.2f  %s\n",
                     f.name.c_str(), double(f.bytes) / 1e6, r.plain_bps / 1e9, r.read_bps / 1e9,
-                    r.read_ratio, r.header_s * 1e3, r.header_vs_read, r.header_vs_plain,
-                    peak >= 0 ? double(peak) / r.trace_kib : -1.0, targets.c_str());
+                    r.ideal_bps > 0 ? ratio_text(r.ideal_bps / 1e9).c_str() : "-", r.read_ratio,
+                    ratio_text(r.ideal_ratio).c_str(), ratio_text(r.read_vs_ideal).c_str(), r.header_s * 1e3,
+                    r.header_vs_read, r.header_vs_plain, peak >= 0 ? double(peak) / r.trace_kib : -1.0,
+                    targets.c_str());
+    }
+    for (const auto &kv : results) {
+        const result &r = kv.second;
+        const bench_file &f = *r.file;
+        if (r.read_vs_partner > 0)
+            std::printf("%s: trace read / trace read of %s, timed side by side: %.3f\n", f.name.c_str(),
+                        f.partner.c_str(), r.read_vs_partner);
     }
     for (const auto &kv : results) {
         const result &r = kv.second;
@@ -448,7 +593,12 @@ int main(int argc, char **argv)
 
     for (const bench_file &f : files) {
         const std::string name = f.name + "/" + std::to_string(f.ntraces) + "x" + std::to_string(f.nsamples);
-        benchmark::RegisterBenchmark(name.c_str(), bm_file, &f)
+        bench_case bc;
+        bc.file = &f;
+        for (const bench_file &p : files)
+            if (!f.partner.empty() && p.name == f.partner)
+                bc.partner = &p;
+        benchmark::RegisterBenchmark(name.c_str(), bm_file, bc)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

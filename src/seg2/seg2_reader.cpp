@@ -275,6 +275,7 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
         return false;
     }
     std::int64_t off = 0;  // where the next trace's samples go in `data`
+    const vector_isa isa = read_samples ? cpu_vector_isa() : vector_isa::none;
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
@@ -310,7 +311,7 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
                 return false;
             }
             next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
-            if (!read_seg2_samples(file, trace, info[i], code, tdb_pos + B, data + off, &next))
+            if (!read_seg2_samples(file, trace, info[i], code, tdb_pos + B, data + off, isa, &next))
                 return false;
             blocks.adopt(next);
             off += ns;

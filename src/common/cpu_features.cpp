@@ -1,0 +1,58 @@
+#include "cpu_features.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define SEISIO_X86 1
+#include <cpuid.h>
+#endif
+
+#include <cstdint>
+
+#if defined(SEISIO_X86)
+namespace {
+
+// The extended control register XCR0: which register states the operating
+// system saves on a context switch.  Only called when CPUID says OSXSAVE.
+std::uint32_t xcr0_low()
+{
+    std::uint32_t lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return lo;
+}
+
+} // namespace
+#endif
+
+vector_isa cpu_vector_isa()
+{
+#if defined(SEISIO_X86)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    // __get_cpuid fails where there is no CPUID (an i486 without it) or no leaf 1.
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(d & (1u << 26)))  // SSE2
+        return vector_isa::none;
+    vector_isa best = vector_isa::sse2;
+    if (c & (1u << 9))  // SSSE3
+        best = vector_isa::ssse3;
+    const bool avx = (c & (1u << 28)) != 0, osxsave = (c & (1u << 27)) != 0;
+    // AVX2 needs the system to save the YMM registers (XCR0 bits 1 and 2)
+    // as well as the processor to have it (leaf 7, EBX bit 5).
+    if (best == vector_isa::ssse3 && avx && osxsave && (xcr0_low() & 6u) == 6u &&
+        __get_cpuid_max(0, nullptr) >= 7) {
+        __cpuid_count(7, 0, a, b, c, d);
+        if (b & (1u << 5))
+            best = vector_isa::avx2;
+    }
+    return best;
+#else
+    return vector_isa::none;
+#endif
+}
+
+const char *vector_isa_name(vector_isa isa)
+{
+    switch (isa) {
+    case vector_isa::sse2: return "sse2";
+    case vector_isa::ssse3: return "ssse3";
+    case vector_isa::avx2: return "avx2";
+    default: return "scalar";
+    }
+}
