@@ -34,12 +34,15 @@ vector_isa cpu_vector_isa()
         best = vector_isa::ssse3;
     const bool avx = (c & (1u << 28)) != 0, osxsave = (c & (1u << 27)) != 0;
     // AVX2 needs the system to save the YMM registers (XCR0 bits 1 and 2)
-    // as well as the processor to have it (leaf 7, EBX bit 5).
-    if (best == vector_isa::ssse3 && avx && osxsave && (xcr0_low() & 6u) == 6u &&
-        __get_cpuid_max(0, nullptr) >= 7) {
+    // as well as the processor to have it (leaf 7, EBX bit 5); AVX-512 F and
+    // BW (EBX bits 16 and 30) need the opmask and ZMM states too (bits 5-7).
+    if (best == vector_isa::ssse3 && avx && osxsave && __get_cpuid_max(0, nullptr) >= 7) {
+        const std::uint32_t xcr0 = xcr0_low();
         __cpuid_count(7, 0, a, b, c, d);
-        if (b & (1u << 5))
+        if ((xcr0 & 0x06u) == 0x06u && (b & (1u << 5)))
             best = vector_isa::avx2;
+        if (best == vector_isa::avx2 && (xcr0 & 0xE6u) == 0xE6u && (b & (1u << 16)) && (b & (1u << 30)))
+            best = vector_isa::avx512;
     }
     return best;
 #else
@@ -53,6 +56,7 @@ const char *vector_isa_name(vector_isa isa)
     case vector_isa::sse2: return "sse2";
     case vector_isa::ssse3: return "ssse3";
     case vector_isa::avx2: return "avx2";
+    case vector_isa::avx512: return "avx512";
     default: return "scalar";
     }
 }

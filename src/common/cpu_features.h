@@ -7,7 +7,8 @@
 // Ordered: each level includes the ones before it.  `none` on processors
 // that are not x86, on x86 processors without SSE2 (before the Pentium 4),
 // and for builds by compilers other than GCC and Clang.
-enum class vector_isa { none = 0, sse2 = 1, ssse3 = 2, avx2 = 3 };
+// avx512 stands for AVX-512 F and BW (512-bit vectors of every integer width).
+enum class vector_isa { none = 0, sse2 = 1, ssse3 = 2, avx2 = 3, avx512 = 4 };
 
 // The highest level the processor runs and the system supports.
 vector_isa cpu_vector_isa();

@@ -65,6 +65,18 @@ SEISIO_VECTOR_KERNEL("avx2") void store_avx2(const T *in, float *out, std::uint6
 {
     store_loops(in, out, n, s);
 }
+// And with 512-bit vectors, which the compiler otherwise leaves unused.
+#if defined(__clang__)
+#define SEISIO_AVX512_LOOPS "avx512f,avx512bw"
+#else
+#define SEISIO_AVX512_LOOPS "avx512f,avx512bw,prefer-vector-width=512"
+#endif
+template <class T>
+SEISIO_VECTOR_KERNEL(SEISIO_AVX512_LOOPS) void store_avx512(const T *in, float *out, std::uint64_t n,
+                                                            const sample_scale &s)
+{
+    store_loops(in, out, n, s);
+}
 #if defined(__i386__)
 // The 32-bit build's baseline has no SSE2: its own loops convert one value
 // at a time with the x87 unit.
@@ -79,6 +91,8 @@ SEISIO_VECTOR_KERNEL("sse2") void store_sse2(const T *in, float *out, std::uint6
 template <class T> void store(const T *in, float *out, std::uint64_t n, const sample_scale &s, vector_isa isa)
 {
 #if defined(SEISIO_VECTOR_X86)
+    if (isa >= vector_isa::avx512)
+        return store_avx512(in, out, n, s);
     if (isa >= vector_isa::avx2)
         return store_avx2(in, out, n, s);
 #if defined(__i386__)

@@ -9,8 +9,6 @@
 #include "seg2_convert.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <limits>
 
 int decode_seg2_20bit(const std::uint16_t *packed, std::int32_t *out, std::int32_t count)
 {
@@ -58,40 +56,14 @@ bool block_exists(const seis_file &file, int trace, std::int64_t pos, std::uint6
     return false;
 }
 
-// The temporary a data block is read into, placed where the kernel copies
-// into it fastest: at the file offset's place within a 64-byte line (rounded
-// down to 16 bytes, so that every stored type is aligned).  On the processor
-// measured, a copy from the page cache into memory 1 to 63 bytes past the
-// source's place runs at 0.8 of the speed of one into memory at the same
-// place (docs/performance.md).
-template <class T> class block_buffer {
-public:
-    bool allocate(std::uint64_t n, std::int64_t pos)
-    {
-        constexpr std::uintptr_t line = 64;
-        if (n > (std::numeric_limits<std::uint64_t>::max() - line) / sizeof(T) ||
-            !raw_.allocate(n * sizeof(T) + line))
-            return false;
-        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(raw_.get());
-        const std::uintptr_t want = static_cast<std::uintptr_t>(pos) & (line - 1) & ~std::uintptr_t(15);
-        ptr_ = reinterpret_cast<T *>(raw_.get() + ((want - base) & (line - 1)));
-        return true;
-    }
-    T *get() const { return ptr_; }
-
-private:
-    heap_array<unsigned char> raw_;
-    T *ptr_ = nullptr;
-};
-
 template <class T>
 bool read_typed(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, const char *name,
                 int code, float *out, const sample_scale &s, vector_isa isa, next_block *next)
 {
     if (!block_exists(file, trace, pos, ns * sizeof(T)))
         return false;
-    block_buffer<T> tmp;
-    if (!tmp.allocate(ns, pos)) {
+    heap_array<T> tmp;
+    if (!tmp.allocate(ns)) {
         seisio_msg("Unable to allocate memory for array %s, trace %3d.\n", name, trace);
         return false;
     }
@@ -112,8 +84,8 @@ bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
     const std::uint64_t words = ns / 4 * 5;
     if (!block_exists(file, trace, pos, words * 2))
         return false;
-    block_buffer<std::uint16_t> cdata;
-    if (!cdata.allocate(words, pos)) {
+    heap_array<std::uint16_t> cdata;
+    if (!cdata.allocate(words)) {
         seisio_msg("Unable to allocate memory for array cdata, trace %3d.\n", trace);
         return false;
     }

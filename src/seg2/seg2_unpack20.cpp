@@ -141,12 +141,57 @@ std::uint64_t unpack_avx2(const std::uint8_t *packed, std::uint64_t groups, floa
     return g;
 }
 
+// --------------------------------------------------------------- AVX-512
+
+// Four groups as sixteen 32-bit integers, from one masked load of their 40
+// bytes (nothing past them is read): word permutes put each mantissa into
+// the upper half of its lane and its group's exponent word into the lower
+// half of another.
+SEISIO_VECTOR_INLINE("avx512f,avx512bw") __m512i quad_avx512(const std::uint8_t *p)
+{
+    const __m512i x = _mm512_maskz_loadu_epi16(0xFFFFF, p);
+    // Lane j (group j / 4, sample j % 4): mantissa word 5 (j / 4) + 1 + j % 4,
+    // exponent word 5 (j / 4).
+    const __m512i mi = _mm512_set_epi16(19, 0, 18, 0, 17, 0, 16, 0, 14, 0, 13, 0, 12, 0, 11, 0,
+                                        9, 0, 8, 0, 7, 0, 6, 0, 4, 0, 3, 0, 2, 0, 1, 0);
+    const __m512i ei = _mm512_set_epi16(0, 15, 0, 15, 0, 15, 0, 15, 0, 10, 0, 10, 0, 10, 0, 10,
+                                        0, 5, 0, 5, 0, 5, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m512i m = _mm512_maskz_permutexvar_epi16(0xAAAAAAAAu, mi, x);
+    const __m512i e = _mm512_maskz_permutexvar_epi16(0x55555555u, ei, x);
+    const __m512i ek = _mm512_and_si512(
+        _mm512_srlv_epi32(e, _mm512_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12)),
+        _mm512_set1_epi32(15));
+    return _mm512_srav_epi32(m, _mm512_sub_epi32(_mm512_set1_epi32(16), ek));
+}
+
+SEISIO_VECTOR_KERNEL("avx512f,avx512bw")
+std::uint64_t unpack_avx512(const std::uint8_t *packed, std::uint64_t groups, float *out, bool descale,
+                            double scale)
+{
+    std::uint64_t g = 0;
+    if (descale) {
+        const __m512d sc = _mm512_set1_pd(scale);
+        for (; g + 4 <= groups; g += 4) {
+            const __m512i v = quad_avx512(packed + 10 * g);
+            const __m512d lo = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(v)), sc);
+            const __m512d hi = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1)), sc);
+            _mm256_storeu_ps(out + 4 * g, _mm512_cvtpd_ps(lo));
+            _mm256_storeu_ps(out + 4 * g + 8, _mm512_cvtpd_ps(hi));
+        }
+    } else {
+        for (; g + 4 <= groups; g += 4)
+            _mm512_storeu_ps(out + 4 * g, _mm512_cvtepi32_ps(quad_avx512(packed + 10 * g)));
+    }
+    return g;
+}
+
 } // namespace
 
 std::uint64_t unpack20_vector(const std::uint8_t *packed, std::uint64_t groups, float *out,
                               const sample_scale &s, vector_isa isa)
 {
     switch (isa) {
+    case vector_isa::avx512: return unpack_avx512(packed, groups, out, s.descale, s.scale);
     case vector_isa::avx2: return unpack_avx2(packed, groups, out, s.descale, s.scale);
     case vector_isa::ssse3: return unpack_ssse3(packed, groups, out, s.descale, s.scale);
     case vector_isa::sse2: return unpack_sse2(packed, groups, out, s.descale, s.scale);
