@@ -121,6 +121,16 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> su_seeds()
     suw::append_trace(change, 4, 250, {1, 2, 3, 4});
     suw::append_trace(change, 4, 500, {5, 6, 7, 8});
     out.emplace_back("interval_changes.su", change);
+    // Big-endian twins: told by the second header, by the first trace
+    // ending the file, and a count that changes on the third trace.
+    out.emplace_back("three_be.su", suw::make_file(3, 10, 250, suw::order::big));
+    out.emplace_back("one_be.su", suw::make_file(1, 25, 1000, suw::order::big));
+    out.emplace_back("cut_last_be.su", suw::twin(cut));
+    suw::bytes later;
+    suw::append_trace(later, 4, 250, {1, 2, 3, 4});
+    suw::append_trace(later, 4, 250, {5, 6, 7, 8});
+    suw::append_trace(later, 5, 250, {9, 10, 11, 12, 13});
+    out.emplace_back("count_changes_be.su", suw::twin(later));
     return out;
 }
 

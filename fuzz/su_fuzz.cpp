@@ -4,7 +4,7 @@
 // for 1 and nothing written outside the array, the layout is simple enough
 // to check the answers themselves: the trace count against the file size,
 // the read's result against the bytes the file holds, and every stored
-// sample against the file's bytes.
+// sample against the file's bytes in the byte order the file is told to be.
 #include "fuzz_support.h"
 
 #include <cstring>
@@ -15,6 +15,33 @@ std::uint32_t le32(const std::uint8_t *p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
+}
+
+std::uint32_t be32(const std::uint8_t *p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+// The byte order the readers must take the file in, worked out here on its
+// own: big-endian when the first header's sample count reads differently in
+// the two orders, and only the big-endian count describes the file (its
+// first trace ends at the end of the file, or a whole header follows holding
+// the same count).
+bool big_endian(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 240)
+        return false;
+    auto describes = [&](bool big) {
+        auto ns_at = [&](std::size_t at) {
+            return big ? unsigned(data[at] << 8 | data[at + 1]) : unsigned(data[at] | data[at + 1] << 8);
+        };
+        const unsigned ns = ns_at(114);
+        const std::size_t next = 240 + 4 * std::size_t(ns);
+        return size == next || (size >= next + 240 && ns_at(next + 114) == ns);
+    };
+    const unsigned le = unsigned(data[114] | data[115] << 8), be = unsigned(data[114] << 8 | data[115]);
+    return le != be && describes(true) && !describes(false);
 }
 
 void read_and_check(const char *path, const std::uint8_t *data, std::size_t size, std::int32_t ntraces,
@@ -35,11 +62,13 @@ void read_and_check(const char *path, const std::uint8_t *data, std::size_t size
               "result " + std::to_string(t.rc) + " for " + std::to_string(ntraces) + " traces of " +
                   std::to_string(nsamples) + " samples in a file of " + std::to_string(size) + " bytes");
     const std::int64_t stored = all ? ntraces : whole;
+    const bool big = big_endian(data, size);
     for (std::int64_t i = 0; i < stored; ++i)
         for (std::int64_t j = 0; j < nsamples; ++j) {
             std::uint32_t u;
             std::memcpy(&u, array.data() + i * nsamples + j, 4);
-            fz::check(u == le32(data + i * trace_bytes + 240 + 4 * j), routine,
+            const std::uint8_t *at = data + i * trace_bytes + 240 + 4 * j;
+            fz::check(u == (big ? be32(at) : le32(at)), routine,
                       "sample " + std::to_string(j) + " of trace " + std::to_string(i) + " differs from the file");
         }
 }

@@ -27,6 +27,8 @@ const real_file files[] = {
      "4206c187f469f50dc74bf41a3fd941a1368757c229a899af95ebdc76ce4f0a14"},
     {"small_lsb_dt0.su", false, 25, 50, 0x00000000,
      "55aeda5f2202e4a045e653edd53b9246ffec7f5e8ec9ca2be6c490beb99e9f03"},
+    {"small_be_dt0.su", false, 25, 50, 0x00000000,
+     "55aeda5f2202e4a045e653edd53b9246ffec7f5e8ec9ca2be6c490beb99e9f03"},
     {"gather_96x1001.su", false, 96, 1001, 0x3b83126f,
      "5ef96086b8a8facae8b7ef4cd4730d4f496abcd423ca974084a90106a7fd473a"},
 };
@@ -43,8 +45,9 @@ TEST_P(RealData, HeaderAndArrayAsPublished)
     const auto h = ts::header(f.seg2 ? idl_read_seg2_header : idl_read_su_header, path);
     EXPECT_EQ(h.rc, 0);
     EXPECT_EQ(h.err, "");
-    EXPECT_EQ(h.ntraces, f.ntraces);
-    EXPECT_EQ(h.nsamples, f.nsamples);
+    // The array below is sized from the published counts.
+    ASSERT_EQ(h.ntraces, f.ntraces);
+    ASSERT_EQ(h.nsamples, f.nsamples);
     EXPECT_EQ(ts::bits(h.dt), f.dt_bits);
     const std::size_t n = std::size_t(f.ntraces) * std::size_t(f.nsamples);
     const auto r = ts::traces(f.seg2 ? idl_read_seg2_traces : idl_read_su_traces, path, h.ntraces,

@@ -1,4 +1,7 @@
-// The SU reader: the header scan and the trace read.
+// The SU reader: the header scan and the trace read, on files in both byte
+// orders.  A big-endian file (every header word and sample reversed) must
+// read exactly as its little-endian twin does, so every case of the
+// parametrised tests runs on both.
 #include "su_writer.h"
 #include "test_support.h"
 
@@ -19,14 +22,17 @@ ts::header_call scan(const std::string &name, const bytes &b)
     return ts::header(idl_read_su_header, ts::write_file(name, b));
 }
 
-TEST(SuHeader, CountsTracesAndConvertsTheInterval)
+class SuHeader : public ::testing::TestWithParam<suw::order> {};
+class SuTraces : public ::testing::TestWithParam<suw::order> {};
+
+TEST_P(SuHeader, CountsTracesAndConvertsTheInterval)
 {
     struct interval_case {
         std::uint16_t dt;
         float seconds;
     } cases[] = {{250, 0.00025f}, {1000, 0.001f}, {4000, 0.004f}, {0, 0.0f}, {65535, 0.065535f}};
     for (const auto &c : cases) {
-        const auto r = scan("ok.su", suw::make_file(5, 100, c.dt));
+        const auto r = scan("ok.su", suw::make_file(5, 100, c.dt, GetParam()));
         EXPECT_EQ(r.rc, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.ntraces, 5);
@@ -36,32 +42,44 @@ TEST(SuHeader, CountsTracesAndConvertsTheInterval)
     }
 }
 
-TEST(SuHeader, CountsAboveSignedSixteenBitsAreUnsigned)
+TEST_P(SuHeader, CountsAboveSignedSixteenBitsAreUnsigned)
 {
-    const auto r = scan("wide.su", suw::make_file(2, 40000, 50000));
+    const auto r = scan("wide.su", suw::make_file(2, 40000, 50000, GetParam()));
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.ntraces, 2);
     EXPECT_EQ(r.nsamples, 40000);
     EXPECT_EQ(ts::bits(r.dt), ts::bits(0.05f));
 }
 
-TEST(SuHeader, ChangesFailOnTheTraceThatChanges)
+TEST_P(SuHeader, ChangesFailOnTheTraceThatChanges)
 {
     struct change_case {
         std::vector<std::pair<std::uint16_t, std::uint16_t>> traces;  // ns, dt
         std::string err;
         std::int32_t ntraces;
+        // A sample count that changes on trace 2 leaves the byte order
+        // untold (the first count describes the file in neither order), so
+        // such a file is read little-endian: only its little-endian form
+        // gives these answers.
+        bool both_orders;
     } cases[] = {
         {{{10, 250}, {10, 250}, {10, 500}},
-         "Function read_segy_header_su.\nSampling rate changed on trace 3.\n", 3},
-        {{{500, 250}, {501, 250}}, "Function read_segy_header_su.\nNumber of samples changed on trace 2.\n", 2},
-        {{{10, 250}, {11, 500}}, "Function read_segy_header_su.\nNumber of samples changed on trace 2.\n", 2},
+         "Function read_segy_header_su.\nSampling rate changed on trace 3.\n", 3, true},
+        {{{10, 250}, {10, 500}}, "Function read_segy_header_su.\nSampling rate changed on trace 2.\n", 2, true},
+        {{{500, 250}, {500, 250}, {500, 250}, {501, 250}},
+         "Function read_segy_header_su.\nNumber of samples changed on trace 4.\n", 4, true},
+        {{{10, 250}, {10, 250}, {11, 500}},
+         "Function read_segy_header_su.\nNumber of samples changed on trace 3.\n", 3, true},
+        {{{500, 250}, {501, 250}}, "Function read_segy_header_su.\nNumber of samples changed on trace 2.\n", 2, false},
+        {{{10, 250}, {11, 500}}, "Function read_segy_header_su.\nNumber of samples changed on trace 2.\n", 2, false},
     };
     for (const auto &c : cases) {
+        if (!c.both_orders && GetParam() == suw::order::big)
+            continue;
         bytes b;
         for (auto [ns, dt] : c.traces)
             suw::append_trace(b, ns, dt, std::vector<float>(ns, 1.0f));
-        const auto r = scan("change.su", b);
+        const auto r = scan("change.su", suw::in_order(b, GetParam()));
         EXPECT_EQ(r.rc, 1);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.ntraces, c.ntraces);
@@ -70,13 +88,15 @@ TEST(SuHeader, ChangesFailOnTheTraceThatChanges)
     }
 }
 
-TEST(SuHeader, PartialHeadersAreNotCounted)
+TEST_P(SuHeader, PartialHeadersAreNotCounted)
 {
-    auto b = suw::make_file(3, 10, 1000);
+    auto b = suw::make_file(3, 10, 1000, GetParam());
     b.resize(b.size() + 239, 0);
     auto r = scan("partial.su", b);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.ntraces, 3);
+    EXPECT_EQ(r.nsamples, 10);
+    EXPECT_EQ(ts::bits(r.dt), ts::bits(0.001f));
     // No whole header at all: no traces, no samples, no interval.
     for (std::size_t size : {0, 1, 239}) {
         r = scan("tiny.su", bytes(size, 0x11));
@@ -93,9 +113,9 @@ ts::traces_call read(const std::string &path, std::int32_t ntr, std::int32_t ns,
     return ts::traces(idl_read_su_traces, path, ntr, ns, size);
 }
 
-TEST(SuTraces, ReadsEachTraceAtItsIndex)
+TEST_P(SuTraces, ReadsEachTraceAtItsIndex)
 {
-    const std::string path = ts::write_file("four.su", suw::make_file(4, 25, 250));
+    const std::string path = ts::write_file("four.su", suw::make_file(4, 25, 250, GetParam()));
     auto r = read(path, 4, 25, 100);
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.err, "");
@@ -110,9 +130,9 @@ TEST(SuTraces, ReadsEachTraceAtItsIndex)
     EXPECT_EQ(r.data[49], suw::sample_value(1, 24));
 }
 
-TEST(SuTraces, CutShortLastTraceIsCountedThenFailsToRead)
+TEST_P(SuTraces, CutShortLastTraceIsCountedThenFailsToRead)
 {
-    auto b = suw::make_file(3, 10, 1000);
+    auto b = suw::make_file(3, 10, 1000, GetParam());
     b.resize(b.size() - 6);
     const std::string path = ts::write_file("cut.su", b);
     EXPECT_EQ(ts::header(idl_read_su_header, path).ntraces, 3);
@@ -128,11 +148,11 @@ TEST(SuTraces, CutShortLastTraceIsCountedThenFailsToRead)
 // Traces are read many to a call; wherever a file is cut, every trace
 // before the cut is read whole, and the first trace it cuts fails after its
 // whole samples that are there.
-TEST(SuTraces, CutAnywhereFailsOnTheTraceItCuts)
+TEST_P(SuTraces, CutAnywhereFailsOnTheTraceItCuts)
 {
     const int ntr = 1100, ns = 3;
     const std::size_t tb = 240 + 4 * ns;
-    const auto whole = suw::make_file(ntr, ns, 250);
+    const auto whole = suw::make_file(ntr, ns, 250, GetParam());
     struct cut_case {
         const char *name;
         std::size_t size;      // bytes of the file kept
@@ -167,9 +187,9 @@ TEST(SuTraces, CutAnywhereFailsOnTheTraceItCuts)
     }
 }
 
-TEST(SuTraces, CountsThatReadNothing)
+TEST_P(SuTraces, CountsThatReadNothing)
 {
-    const std::string path = ts::write_file("counts.su", suw::make_file(2, 10, 1000));
+    const std::string path = ts::write_file("counts.su", suw::make_file(2, 10, 1000, GetParam()));
     for (std::int32_t ntr : {0, -1, -100}) {
         for (std::int32_t ns : {10, 0, -5}) {
             const auto r = read(path, ntr, ns, 0);
@@ -190,6 +210,89 @@ TEST(SuTraces, CountsThatReadNothing)
                      "nothing was read.\n");
     EXPECT_TRUE(r.guards_intact);
 }
+
+// SU files carry no byte-order mark.  Where the first headers cannot tell
+// the order, a file is read little-endian, as every SU file is whose first
+// sample count describes it that way; a big-endian file is then misread,
+// and these cases pin down exactly how.
+std::uint16_t swap16(std::uint16_t v) { return std::uint16_t((v >> 8) | (v << 8)); }
+
+TEST(SuByteOrder, UntoldFilesAreReadLittleEndian)
+{
+    using suw::order;
+    auto cut = [](bytes b, std::size_t n) { b.resize(b.size() - n); return b; };
+    bytes changes;
+    suw::append_trace(changes, 10, 250, std::vector<float>(10, 1.0f));
+    suw::append_trace(changes, 11, 250, std::vector<float>(11, 1.0f));
+    struct untold_case {
+        const char *name;
+        bytes file;               // a big-endian file
+        std::int32_t ntraces;     // what the little-endian reading counts
+        std::uint16_t ns, dt;     // ns and dt as it reads them
+    } cases[] = {
+        // ns 0 and 257 read the same in both orders.
+        {"no_samples", suw::make_file(3, 0, 250, order::big), 3, 0, swap16(250)},
+        {"ns_257", suw::make_file(2, 257, 250, order::big), 2, 257, swap16(250)},
+        // A first trace cut short with nothing after it.
+        {"one_cut_trace", cut(suw::make_file(1, 10, 250, order::big), 4), 1, swap16(10), swap16(250)},
+        // A count that already changes on trace 2: 10 samples, read as
+        // 2560, put the second header past the end of the file.
+        {"count_changes_on_trace_2", suw::twin(changes), 1, swap16(10), swap16(250)},
+    };
+    for (const auto &c : cases) {
+        const std::string path = ts::write_file(std::string(c.name) + ".su", c.file);
+        const auto h = ts::header(idl_read_su_header, path);
+        EXPECT_EQ(h.rc, 0) << c.name;
+        EXPECT_EQ(h.err, "") << c.name;
+        EXPECT_EQ(h.ntraces, c.ntraces) << c.name;
+        EXPECT_EQ(h.nsamples, c.ns) << c.name;
+        EXPECT_EQ(ts::bits(h.dt), ts::bits(float(double(c.dt) * 1e-6))) << c.name;
+    }
+    // The samples of such a file are taken as stored: little-endian floats.
+    const bytes f = suw::make_file(2, 257, 250, order::big);
+    const auto r = ts::traces(idl_read_su_traces, ts::write_file("ns_257.su", f), 2, 257, 2 * 257);
+    ASSERT_EQ(r.rc, 0);
+    for (std::size_t i = 0; i < 2; ++i)
+        for (std::size_t j = 0; j < 257; ++j) {
+            const std::size_t at = i * (240 + 4 * 257) + 240 + 4 * j;
+            const std::uint32_t le = std::uint32_t(f[at]) | std::uint32_t(f[at + 1]) << 8 |
+                                     std::uint32_t(f[at + 2]) << 16 | std::uint32_t(f[at + 3]) << 24;
+            ASSERT_EQ(ts::bits(r.data[i * 257 + j]), le) << i << " " << j;
+        }
+}
+
+// A little-endian file that a big-endian reading would fit as well: its
+// first count, 256, reads as 1 big-endian, and the bytes where a one-sample
+// trace would end hold a header whose count reads as 1 too.  Little-endian
+// describes it, so it is read little-endian.
+TEST(SuByteOrder, LittleEndianWinsWhenBothOrdersFit)
+{
+    std::vector<float> s(256);
+    for (std::size_t j = 0; j < 256; ++j) s[j] = suw::sample_value(0, std::int64_t(j));
+    const std::uint32_t big_one = 0x01000000u;  // bytes 00 00 00 01: sample 29 ends at byte 359
+    std::memcpy(&s[29], &big_one, 4);
+    bytes b;
+    suw::append_trace(b, 256, 250, s);
+    suw::append_trace(b, 256, 250, s);
+    ASSERT_EQ(b[244 + 114], 0x00);
+    ASSERT_EQ(b[244 + 115], 0x01);
+    const std::string path = ts::write_file("both_fit.su", b);
+    const auto h = ts::header(idl_read_su_header, path);
+    EXPECT_EQ(h.rc, 0);
+    EXPECT_EQ(h.err, "");
+    EXPECT_EQ(h.ntraces, 2);
+    EXPECT_EQ(h.nsamples, 256);
+    EXPECT_EQ(ts::bits(h.dt), ts::bits(0.00025f));
+    const auto r = ts::traces(idl_read_su_traces, path, 2, 256, 512);
+    ASSERT_EQ(r.rc, 0);
+    for (std::size_t k = 0; k < 512; ++k)
+        ASSERT_EQ(ts::bits(r.data[k]), ts::bits(s[k % 256])) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SuHeader, ::testing::Values(suw::order::little, suw::order::big),
+                         [](const auto &info) { return suw::name(info.param); });
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SuTraces, ::testing::Values(suw::order::little, suw::order::big),
+                         [](const auto &info) { return suw::name(info.param); });
 
 #if !defined(_WIN32)
 // A file of more than 4 GiB: a few traces at the start, a few at the end,

@@ -13,17 +13,28 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace ts {
 
-// A scratch file path unique to the running test.
+// A scratch file path unique to the running test and process, so that test
+// programs of several builds can run at the same time.
 inline std::string scratch(const std::string &name)
 {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string tag = std::string(info->test_suite_name()) + "_" + info->name();
     for (char &c : tag)
         if (c == '/') c = '_';
-    return ::testing::TempDir() + "seisio_" + tag + "_" + name;
+#if defined(_WIN32)
+    const long pid = static_cast<long>(_getpid());
+#else
+    const long pid = static_cast<long>(::getpid());
+#endif
+    return ::testing::TempDir() + "seisio_" + std::to_string(pid) + "_" + tag + "_" + name;
 }
 
 inline std::string write_file(const std::string &name, const std::vector<std::uint8_t> &b)

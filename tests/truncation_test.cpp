@@ -102,30 +102,41 @@ INSTANTIATE_TEST_SUITE_P(Formats, Seg2Truncated, ::testing::Values(1, 2, 3, 4, 5
                              return info.param ? "code" + std::to_string(info.param) : std::string("nonstandard");
                          });
 
-TEST(SuTruncated, EveryLengthCountsWholeHeadersAndReadsWholeSamples)
+// Both byte orders.  A big-endian file is told as such only while its first
+// trace ends exactly at the cut or a whole second header follows it; cut
+// elsewhere, its order cannot be told and it is read little-endian, its
+// first count of 10 then reading as 2560.
+class SuTruncated : public ::testing::TestWithParam<suw::order> {};
+
+TEST_P(SuTruncated, EveryLengthCountsWholeHeadersAndReadsWholeSamples)
 {
     constexpr int ntraces = 3, ns = 10;
     constexpr std::size_t trace_bytes = 240 + 4 * ns;
-    const auto full = suw::make_file(ntraces, ns, 250);
+    const bool big_file = GetParam() == suw::order::big;
+    const auto full = suw::make_file(ntraces, ns, 250, GetParam());
     const std::string path = ts::write_file("cut.su", full);
     for (std::size_t len = full.size() + 1; len-- > 0;) {
         cut_to(path, len);
         const std::string at = "cut at " + std::to_string(len);
+        const bool told = !big_file || len == trace_bytes || len >= trace_bytes + 240;
+        const std::int32_t read_ns = told ? ns : 2560;
+        const std::size_t read_tb = 240 + 4 * std::size_t(read_ns);
         const auto h = ts::header(idl_read_su_header, path);
         expect_lines_for_failure(h.err, h.rc, at + ", header scan");
         EXPECT_EQ(h.rc, 0) << at;
         EXPECT_EQ(h.err, "") << at;
         // Trace k is counted when its 240-byte header is whole.
         std::int32_t headers = 0;
-        while (headers < ntraces && headers * trace_bytes + 240 <= len)
+        while (headers < ntraces && headers * read_tb + 240 <= len)
             ++headers;
         ASSERT_EQ(h.ntraces, headers) << at;
-        EXPECT_EQ(h.nsamples, headers ? ns : 0) << at;
+        EXPECT_EQ(h.nsamples, headers ? read_ns : 0) << at;
 
         // Read as the scan sized it, and with the whole file's counts, as a
         // host that learned them before the file was cut would.
         for (const std::int32_t count : {h.ntraces, std::int32_t(ntraces)}) {
             const std::int32_t per = count == h.ntraces ? h.nsamples : ns;
+            const std::size_t tb = 240 + 4 * std::size_t(per);
             const std::size_t floats = std::size_t(count) * std::size_t(per);
             const auto r = ts::traces(idl_read_su_traces, path, count, per, floats);
             const std::string how = at + ", reading " + std::to_string(count) + " traces";
@@ -135,7 +146,7 @@ TEST(SuTruncated, EveryLengthCountsWholeHeadersAndReadsWholeSamples)
             // the read; the whole samples before the cut stay.
             std::int32_t bad = -1;
             for (std::int32_t k = 0; k < count && per > 0 && bad < 0; ++k)
-                if ((k + 1) * trace_bytes > len)
+                if ((k + 1) * tb > len)
                     bad = k;
             if (bad < 0) {
                 EXPECT_EQ(r.rc, 0) << how;
@@ -146,13 +157,24 @@ TEST(SuTruncated, EveryLengthCountsWholeHeadersAndReadsWholeSamples)
                     << how;
             }
             const std::size_t arrived = bad < 0 ? floats
-                                        : std::size_t(bad) * ns +
-                                              (len > bad * trace_bytes + 240 ? (len - bad * trace_bytes - 240) / 4 : 0);
-            for (std::size_t s = 0; s < floats; ++s)
-                EXPECT_EQ(r.data[s], s < arrived ? suw::sample_value(s / ns, s % ns) : ts::fill)
-                    << how << ", slot " << s;
+                                        : std::size_t(bad) * std::size_t(per) +
+                                              (len > bad * tb + 240 ? (len - bad * tb - 240) / 4 : 0);
+            for (std::size_t s = 0; s < floats; ++s) {
+                // A file read in its own order gives the written values; one
+                // misread as little-endian gives its bytes as they stand.
+                const std::size_t byte = s / std::size_t(per) * tb + 240 + 4 * (s % std::size_t(per));
+                const std::uint32_t want =
+                    s >= arrived ? ts::bits(ts::fill)
+                    : told && per == ns ? ts::bits(suw::sample_value(std::int64_t(s) / per, std::int64_t(s) % per))
+                                        : std::uint32_t(full[byte]) | std::uint32_t(full[byte + 1]) << 8 |
+                                              std::uint32_t(full[byte + 2]) << 16 | std::uint32_t(full[byte + 3]) << 24;
+                EXPECT_EQ(ts::bits(r.data[s]), want) << how << ", slot " << s;
+            }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SuTruncated, ::testing::Values(suw::order::little, suw::order::big),
+                         [](const auto &info) { return suw::name(info.param); });
 
 } // namespace

@@ -19,8 +19,8 @@ bool have_arguments(const char *routine, int argc, void *argv[])
 {
     if (argc >= nargs && argv != nullptr)
         return true;
-    seisio_msg("%s: needs %d arguments (file, LONG, LONG, FLOAT), got %d.\n", routine, nargs,
-               argv ? argc : 0);
+    seisio_msg(nullptr, "%s: needs %d arguments (file, LONG, LONG, FLOAT), got %d.\n", routine,
+               nargs, argv ? argc : 0);
     return false;
 }
 
@@ -38,7 +38,7 @@ template <class F> int guarded(const char *routine, F body)
     try {
         return body();
     } catch (...) {
-        seisio_msg("%s: internal error.\n", routine);
+        seisio_msg(nullptr, "%s: internal error.\n", routine);
         return 1;
     }
 }

@@ -3,6 +3,7 @@
 #define IDL_SEISIO_SEG2_INTERNAL_H
 
 #include "common/cpu_features.h"
+#include "common/diag.h"
 #include "common/seis_file.h"
 #include "seg2_reader.h"
 
@@ -22,9 +23,10 @@ struct next_block {
 // out[0 .. info.nsamples) and descales it.  The caller has checked that the
 // trace's slots lie inside its array.  When `next` lies right after the
 // data block, the same read fills it.  `isa` is the highest vector level the
-// conversion may use (cpu_vector_isa(), asked once per call).  Returns false after writing the
-// message of a fatal problem; a non-standard format code is only a warning.
-bool read_seg2_samples(seis_file &file, int trace, const trace_info &info, int code,
-                       std::int64_t data_pos, float *out, vector_isa isa, next_block *next);
+// conversions may use: cpu_vector_isa(), asked once a call.  Returns false
+// after sending the message of a fatal problem to `sink`; a non-standard
+// format code is only a warning.
+bool read_seg2_samples(seis_file &file, const diag_sink *sink, int trace, const trace_info &info,
+                       int code, std::int64_t data_pos, float *out, vector_isa isa, next_block *next);
 
 #endif

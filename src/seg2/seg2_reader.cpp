@@ -9,6 +9,7 @@
 #include "common/seis_file.h"
 #include "seg2_internal.h"
 #include "seg2_keywords.h"
+#include "seg2_walk.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -32,8 +33,9 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // `start`.  Each entry is a 16-bit length L, L - 3 bytes of text and a
 // terminator of T bytes; L = 0, or fewer than two bytes left in the space
 // (or in the file), ends the run.  Each text, ended by a NUL, goes to the
-// keyword table when `info` is given.  `trace` numbers the run's trace in
-// messages, 0 for the file descriptor strings.
+// keyword table when `info` is given, and to the visitor's string callback
+// up to its first NUL.  `trace` numbers the run's trace in messages and to
+// the visitor, 0 for the file descriptor strings.
 //
 // An entry whose text would reach past the end of its space, one too short
 // to hold its own length, or a terminator size that would bring the walk
@@ -44,9 +46,9 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // `prefetched` holds the first `prefetched_len` bytes of the space when the
 // caller has read them already; when they are all the file holds of it, the
 // file is not read again.
-bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T,
-                  int trace, trace_info *info, const std::uint8_t *prefetched = nullptr,
-                  std::int64_t prefetched_len = 0)
+bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink *sink,
+                  std::int64_t start, std::int64_t space, int T, int trace, trace_info *info,
+                  const std::uint8_t *prefetched = nullptr, std::int64_t prefetched_len = 0)
 {
     // Bytes of the space that the file holds.
     std::int64_t end = static_cast<std::int64_t>(file.available(start));
@@ -60,7 +62,7 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
     if ((!all_held && !buffer.allocate(static_cast<std::uint64_t>(cap))) ||
         (cap >= std::int64_t(sizeof small_text) &&
          !text_buffer.allocate(static_cast<std::uint64_t>(cap) + 1))) {
-        seisio_msg("Unable to allocate memory for field.\n");
+        seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
     char *const text = cap < std::int64_t(sizeof small_text) ? small_text : text_buffer.get();
@@ -94,21 +96,21 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
             break;
         const long long at = static_cast<long long>(start + pos);
         if (L < 3) {
-            seisio_msg("%s: the string at file offset %lld gives its length as %u bytes; "
-                       "a string needs at least 3.\n", name(), at, L);
+            seisio_msg(sink, "%s: the string at file offset %lld gives its length as %u bytes; "
+                             "a string needs at least 3.\n", name(), at, L);
             return false;
         }
         if (pos + L - 1 > space) {
-            seisio_msg("%s: the string at file offset %lld gives its length as %u bytes, "
-                       "but only %lld bytes of its block are left.\n",
-                       name(), at, L, static_cast<long long>(space - pos));
+            seisio_msg(sink, "%s: the string at file offset %lld gives its length as %u bytes, "
+                             "but only %lld bytes of its block are left.\n",
+                             name(), at, L, static_cast<long long>(space - pos));
             return false;
         }
         const std::int64_t next = pos + L - 1 + T;
         if (next <= pos) {
-            seisio_msg("%s: the string terminator size of %d bytes leads from the string at "
-                       "file offset %lld back to itself; the strings cannot be read.\n",
-                       name(), T, at);
+            seisio_msg(sink, "%s: the string terminator size of %d bytes leads from the string at "
+                             "file offset %lld back to itself; the strings cannot be read.\n",
+                             name(), T, at);
             return false;
         }
         std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
@@ -122,6 +124,8 @@ bool read_strings(seis_file &file, std::int64_t start, std::int64_t space, int T
         text[n] = '\0';
         if (info)
             apply_trace_keyword(text, info);
+        if (visitor && visitor->string)
+            visitor->string(visitor->ctx, trace, text, std::strlen(text));
         pos = next;
     }
     return true;
@@ -190,60 +194,64 @@ struct descriptor_window {
     }
 };
 
-void check_consistency(const trace_info *info, std::uint32_t n)
+void check_consistency(const diag_sink *sink, const trace_info *info, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
         const int a = static_cast<int>(i + 1), b = static_cast<int>(i + 2);
         if (info[i].delay != info[i + 1].delay)
-            seisio_msg("ERROR: The time delays for traces %3d and %3d differ.\n", a, b);
+            seisio_msg(sink, "ERROR: The time delays for traces %3d and %3d differ.\n", a, b);
         if (info[i].sample_interval != info[i + 1].sample_interval)
-            seisio_msg("ERROR: The sample intervals for traces %3d and %3d differ.\n", a, b);
+            seisio_msg(sink, "ERROR: The sample intervals for traces %3d and %3d differ.\n", a, b);
         if (info[i].nsamples != info[i + 1].nsamples)
-            seisio_msg("ERROR: The number of samples for traces %3d and %3d differ.\n", a, b);
+            seisio_msg(sink, "ERROR: The number of samples for traces %3d and %3d differ.\n", a, b);
     }
 }
 
 // Everything but opening the file; returns false after the message of the
 // first fatal problem.  The outputs are written only on success.
-bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, float *dt,
-               float *data, std::int64_t capacity, bool read_samples)
+bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *sink,
+               std::int32_t *ntraces, std::int32_t *nsamples, float *dt, float *data,
+               std::int64_t capacity, bool read_samples)
 {
     std::uint8_t fdb[block_size];
     if (file.read_at(0, fdb, block_size) != block_size) {
-        seisio_msg("Unable to read file descriptor block\n");
+        seisio_msg(sink, "Unable to read file descriptor block\n");
         return false;
     }
     const std::uint16_t id = load_le16(fdb);
     if (id == reversed_file_block_id) {
-        seisio_msg("The byte order is reversed --- The file cannot be\n");
-        seisio_msg("read with this function.\n");
+        seisio_msg(sink, "The byte order is reversed --- The file cannot be\n");
+        seisio_msg(sink, "read with this function.\n");
         return false;
     }
     if (id != file_block_id) {
-        seisio_msg("The file does not contain SEG-2 data.\n");
+        seisio_msg(sink, "The file does not contain SEG-2 data.\n");
         return false;
     }
     const std::uint32_t M = load_le16(fdb + 4);
     const std::uint32_t N = load_le16(fdb + 6);
     const int T = static_cast<std::int8_t>(fdb[8]);
     if (N > M / 4) {
-        seisio_msg("The number of traces is too big for the.\n");
-        seisio_msg("trace pointer sub-block.\n");
+        seisio_msg(sink, "The number of traces is too big for the.\n");
+        seisio_msg(sink, "trace pointer sub-block.\n");
         return false;
     }
+    if (visitor && visitor->file_block)
+        visitor->file_block(visitor->ctx, {load_le16s(fdb + 2), static_cast<std::uint16_t>(M),
+                                           static_cast<std::uint16_t>(N), static_cast<std::int8_t>(T)});
 
     heap_array<std::uint8_t> pointers;
     if (!pointers.allocate(std::uint64_t(N) * 4)) {
-        seisio_msg("Unable to allocate memory for offset_tbd.\n");
+        seisio_msg(sink, "Unable to allocate memory for offset_tbd.\n");
         return false;
     }
     if (file.read_at(block_size, pointers.get(), std::uint64_t(N) * 4) != std::uint64_t(N) * 4) {
-        seisio_msg("Unable to read offset_tdb\n");
+        seisio_msg(sink, "Unable to read offset_tdb\n");
         return false;
     }
     heap_array<std::int64_t> offset_tbd;
     if (!offset_tbd.allocate(N)) {
-        seisio_msg("Unable to allocate memory for offset_tbd.\n");
+        seisio_msg(sink, "Unable to allocate memory for offset_tbd.\n");
         return false;
     }
     for (std::uint32_t i = 0; i < N; ++i)
@@ -256,22 +264,22 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
     if (N == 0 && strings_space < 0)
         strings_space = 0;
     if (strings_space < 0) {
-        seisio_msg("Unable to allocate memory for field.\n");
+        seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
-    if (!read_strings(file, strings_start, strings_space, T, 0, nullptr))
+    if (!read_strings(file, visitor, sink, strings_start, strings_space, T, 0, nullptr))
         return false;
 
     heap_array<trace_info> info;
     if (!info.allocate(N)) {
-        seisio_msg("Unable to allocate memory for trace_info.\n");
+        seisio_msg(sink, "Unable to allocate memory for trace_info.\n");
         return false;
     }
     std::memset(info.get(), 0, sizeof(trace_info) * N);
 
     descriptor_window blocks;
     if (!blocks.buffer.allocate(descriptor_window::size)) {
-        seisio_msg("Unable to allocate memory for field.\n");
+        seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
     std::int64_t off = 0;  // where the next trace's samples go in `data`
@@ -282,43 +290,47 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
         const std::uint8_t *tdb = nullptr;
         const std::uint64_t got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
         if (got < block_size) {
-            seisio_msg("Unable to read trace descriptor block for trace %2d\n", trace);
+            seisio_msg(sink, "Unable to read trace descriptor block for trace %2d\n", trace);
             return false;
         }
         if (load_le16(tdb) != trace_block_id) {
-            seisio_msg("Trace: %-4d\n", trace);
-            seisio_msg("   First two bytes of trace descriptor block\n");
-            seisio_msg("   are not 4422h.\n");
+            seisio_msg(sink, "Trace: %-4d\n", trace);
+            seisio_msg(sink, "   First two bytes of trace descriptor block\n");
+            seisio_msg(sink, "   are not 4422h.\n");
             return false;
         }
         info[i].nsamples = load_le32(tdb + 8);
         const std::int64_t B = load_le16(tdb + 2);
         const int code = static_cast<std::int8_t>(tdb[12]);
+        if (visitor && visitor->trace_block)
+            visitor->trace_block(visitor->ctx, {trace, tdb_pos, static_cast<std::uint16_t>(B),
+                                                load_le32(tdb + 4), info[i].nsamples, code});
         if (B < block_size) {
-            seisio_msg("Unable to allocate memory for field.\n");
+            seisio_msg(sink, "Unable to allocate memory for field.\n");
             return false;
         }
-        if (!read_strings(file, tdb_pos + block_size, B - block_size, T, trace, &info[i],
-                          tdb + block_size, static_cast<std::int64_t>(got) - block_size))
+        if (!read_strings(file, visitor, sink, tdb_pos + block_size, B - block_size, T, trace,
+                          &info[i], tdb + block_size, static_cast<std::int64_t>(got) - block_size))
             return false;
 
         if (read_samples) {
             const std::int64_t ns = info[i].nsamples;
             if (ns > 0 && ns > capacity - off) {
-                seisio_msg("Trace %3d does not fit the array: its %" PRId64 " samples would start "
-                           "at index %" PRId64 ", but the array holds %" PRId64 " floats.\n",
-                           trace, ns, off, capacity);
+                seisio_msg(sink, "Trace %3d does not fit the array: its %" PRId64 " samples would start "
+                                 "at index %" PRId64 ", but the array holds %" PRId64 " floats.\n",
+                                 trace, ns, off, capacity);
                 return false;
             }
             next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
-            if (!read_seg2_samples(file, trace, info[i], code, tdb_pos + B, data + off, isa, &next))
+            if (!read_seg2_samples(file, sink, trace, info[i], code, tdb_pos + B, data + off, isa,
+                                   &next))
                 return false;
             blocks.adopt(next);
             off += ns;
         }
     }
 
-    check_consistency(info.get(), N);
+    check_consistency(sink, info.get(), N);
     *ntraces = static_cast<std::int32_t>(N);
     *nsamples = N > 0 ? static_cast<std::int32_t>(info[0].nsamples) : 0;
     *dt = N > 0 ? info[0].sample_interval : 0.0f;
@@ -327,19 +339,26 @@ bool read_seg2(seis_file &file, std::int32_t *ntraces, std::int32_t *nsamples, f
 
 } // namespace
 
-void read_seg2_file(const char *filename, std::int32_t *ntraces, std::int32_t *nsamples,
-                    float *dt, float *data, const std::int64_t *data_size,
-                    const std::int32_t *read_flag, std::int32_t *error)
+void seg2_walk(const char *filename, const seg2_visitor *visitor, const diag_sink *sink,
+               std::int32_t *ntraces, std::int32_t *nsamples, float *dt, float *data,
+               const std::int64_t *data_size, const std::int32_t *read_flag, std::int32_t *error)
 {
     *error = 0;
     seis_file file;
     if (!file.open(filename)) {
-        seisio_msg("Unable to open file %s.\n", filename);
+        seisio_msg(sink, "Unable to open file %s.\n", filename);
         *error = 1;
         return;
     }
     const bool read_samples = *read_flag == 1;
     const std::int64_t capacity = read_samples && data && data_size && *data_size > 0 ? *data_size : 0;
-    if (!read_seg2(file, ntraces, nsamples, dt, data, capacity, read_samples))
+    if (!read_seg2(file, visitor, sink, ntraces, nsamples, dt, data, capacity, read_samples))
         *error = 1;
+}
+
+void read_seg2_file(const char *filename, std::int32_t *ntraces, std::int32_t *nsamples,
+                    float *dt, float *data, const std::int64_t *data_size,
+                    const std::int32_t *read_flag, std::int32_t *error)
+{
+    seg2_walk(filename, nullptr, nullptr, ntraces, nsamples, dt, data, data_size, read_flag, error);
 }

@@ -29,8 +29,8 @@ namespace {
 // Reads `bytes` of the data block at pos into buf, and the next descriptor
 // block with them when it follows directly; false, with the message, when
 // the file does not hold the data block whole.
-bool read_block(seis_file &file, int trace, std::int64_t pos, void *buf, std::uint64_t bytes,
-                next_block *next)
+bool read_block(seis_file &file, const diag_sink *sink, int trace, std::int64_t pos, void *buf,
+                std::uint64_t bytes, next_block *next)
 {
     std::uint64_t got;
     if (next && next->pos == pos + static_cast<std::int64_t>(bytes)) {
@@ -42,54 +42,56 @@ bool read_block(seis_file &file, int trace, std::int64_t pos, void *buf, std::ui
     }
     if (got >= bytes)
         return true;
-    seisio_msg("Unable to read trace %3d\n", trace);
+    seisio_msg(sink, "Unable to read trace %3d\n", trace);
     return false;
 }
 
 // A block the file cannot hold is reported before any memory is set aside
 // for it, so a sample count that the file does not back costs nothing.
-bool block_exists(const seis_file &file, int trace, std::int64_t pos, std::uint64_t bytes)
+bool block_exists(const seis_file &file, const diag_sink *sink, int trace, std::int64_t pos,
+                  std::uint64_t bytes)
 {
     if (file.available(pos) >= bytes)
         return true;
-    seisio_msg("Unable to read trace %3d\n", trace);
+    seisio_msg(sink, "Unable to read trace %3d\n", trace);
     return false;
 }
 
 template <class T>
-bool read_typed(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, const char *name,
-                int code, float *out, const sample_scale &s, vector_isa isa, next_block *next)
+bool read_typed(seis_file &file, const diag_sink *sink, int trace, std::int64_t pos, std::uint64_t ns,
+                const char *name, int code, float *out, const sample_scale &s, vector_isa isa,
+                next_block *next)
 {
-    if (!block_exists(file, trace, pos, ns * sizeof(T)))
+    if (!block_exists(file, sink, trace, pos, ns * sizeof(T)))
         return false;
     heap_array<T> tmp;
     if (!tmp.allocate(ns)) {
-        seisio_msg("Unable to allocate memory for array %s, trace %3d.\n", name, trace);
+        seisio_msg(sink, "Unable to allocate memory for array %s, trace %3d.\n", name, trace);
         return false;
     }
-    if (!read_block(file, trace, pos, tmp.get(), ns * sizeof(T), next))
+    if (!read_block(file, sink, trace, pos, tmp.get(), ns * sizeof(T), next))
         return false;
     convert_seg2_samples(code, tmp.get(), out, ns, s, isa);
     return true;
 }
 
-bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, float *out,
-                const sample_scale &s, vector_isa isa, next_block *next)
+bool read_20bit(seis_file &file, const diag_sink *sink, int trace, std::int64_t pos, std::uint64_t ns,
+                float *out, const sample_scale &s, vector_isa isa, next_block *next)
 {
     if (ns % 4 != 0) {
-        seisio_msg("ERROR: The format of the trace %3d is 20-bit floating point.\n", trace);
-        seisio_msg("       The number of samples is not exactly divisible by 4.\n");
+        seisio_msg(sink, "ERROR: The format of the trace %3d is 20-bit floating point.\n", trace);
+        seisio_msg(sink, "       The number of samples is not exactly divisible by 4.\n");
         return false;
     }
     const std::uint64_t words = ns / 4 * 5;
-    if (!block_exists(file, trace, pos, words * 2))
+    if (!block_exists(file, sink, trace, pos, words * 2))
         return false;
     heap_array<std::uint16_t> cdata;
     if (!cdata.allocate(words)) {
-        seisio_msg("Unable to allocate memory for array cdata, trace %3d.\n", trace);
+        seisio_msg(sink, "Unable to allocate memory for array cdata, trace %3d.\n", trace);
         return false;
     }
-    if (!read_block(file, trace, pos, cdata.get(), words * 2, next))
+    if (!read_block(file, sink, trace, pos, cdata.get(), words * 2, next))
         return false;
     // Unpacked straight into descaled floats: the trace is never held
     // unpacked in full.
@@ -100,13 +102,13 @@ bool read_20bit(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, 
 // Float samples go straight into the caller's array, with no temporary, and
 // are descaled where they stand.  Only whole samples are read, so a block cut
 // short leaves no half-written slot.
-bool read_float32(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns, float *out,
-                  const sample_scale &s, vector_isa isa, next_block *next)
+bool read_float32(seis_file &file, const diag_sink *sink, int trace, std::int64_t pos, std::uint64_t ns,
+                  float *out, const sample_scale &s, vector_isa isa, next_block *next)
 {
     const std::uint64_t have = file.available(pos) / 4;
     std::uint64_t got;
     if (have >= ns) {
-        got = read_block(file, trace, pos, out, ns * 4, next) ? ns : 0;
+        got = read_block(file, sink, trace, pos, out, ns * 4, next) ? ns : 0;
         if (got < ns)
             return false;
     } else {
@@ -114,7 +116,7 @@ bool read_float32(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns
     }
     if (got < ns) {
         le_to_host(out, static_cast<std::size_t>(got), 4);
-        seisio_msg("Unable to read trace %3d\n", trace);
+        seisio_msg(sink, "Unable to read trace %3d\n", trace);
         return false;
     }
     convert_seg2_samples(4, out, out, ns, s, isa);
@@ -123,23 +125,23 @@ bool read_float32(seis_file &file, int trace, std::int64_t pos, std::uint64_t ns
 
 } // namespace
 
-bool read_seg2_samples(seis_file &file, int trace, const trace_info &info, int code,
-                       std::int64_t data_pos, float *out, vector_isa isa, next_block *next)
+bool read_seg2_samples(seis_file &file, const diag_sink *sink, int trace, const trace_info &info,
+                       int code, std::int64_t data_pos, float *out, vector_isa isa, next_block *next)
 {
     const std::uint64_t ns = info.nsamples;
     const sample_scale s = seg2_sample_scale(info.descaling_factor, info.stack);
     if (ns == 0 && code >= 1 && code <= 5)
         return true;
     switch (code) {
-    case 1: return read_typed<std::int16_t>(file, trace, data_pos, ns, "sdata", code, out, s, isa, next);
-    case 2: return read_typed<std::int32_t>(file, trace, data_pos, ns, "ldata", code, out, s, isa, next);
-    case 3: return read_20bit(file, trace, data_pos, ns, out, s, isa, next);
-    case 4: return read_float32(file, trace, data_pos, ns, out, s, isa, next);
-    case 5: return read_typed<double>(file, trace, data_pos, ns, "ddata", code, out, s, isa, next);
+    case 1: return read_typed<std::int16_t>(file, sink, trace, data_pos, ns, "sdata", code, out, s, isa, next);
+    case 2: return read_typed<std::int32_t>(file, sink, trace, data_pos, ns, "ldata", code, out, s, isa, next);
+    case 3: return read_20bit(file, sink, trace, data_pos, ns, out, s, isa, next);
+    case 4: return read_float32(file, sink, trace, data_pos, ns, out, s, isa, next);
+    case 5: return read_typed<double>(file, sink, trace, data_pos, ns, "ddata", code, out, s, isa, next);
     default:
         // Nothing is read: the slots keep what the caller's array held, and
         // are descaled in place like any other trace's.
-        seisio_msg("ERROR: The data format for trace %3d is non-standard.\n", trace);
+        seisio_msg(sink, "ERROR: The data format for trace %3d is non-standard.\n", trace);
         descale_in_place(out, ns, s, isa);
         return true;
     }

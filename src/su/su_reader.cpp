@@ -3,29 +3,77 @@
 #include "common/byte_order.h"
 #include "common/diag.h"
 #include "common/seis_file.h"
+#include "su_walk.h"
+
+#include <cstring>
 
 namespace {
-constexpr int header_size = 240;
-constexpr int ns_offset = 114;  // SEG-Y trace header bytes 115-116
-constexpr int dt_offset = 116;  // bytes 117-118
 // Traces per gathered read of the trace read: two pieces each.
 constexpr std::int64_t batch_traces = 512;
+// Sample bytes per gathered read when the samples must be byte-swapped:
+// few enough that they are still in the cache when they are swapped.
+constexpr std::int64_t swap_batch_bytes = 256 * 1024;
 
-void fail_trace(std::int64_t i, std::int32_t *error)
+void fail_trace(const diag_sink *sink, std::int64_t i, std::int32_t *error)
 {
-    seisio_msg("Function read_su_traces.\n");
-    seisio_msg("Error: could not read trace %d.\n", static_cast<int>(i));
+    seisio_msg(sink, "Function read_su_traces.\n");
+    seisio_msg(sink, "Error: could not read trace %d.\n", static_cast<int>(i));
     *error = 1;
+}
+
+// Whether ns, read in `order` from the first header, describes the file.
+bool describes(seis_file &file, const std::uint8_t *first, su_byte_order order)
+{
+    const std::uint16_t ns = su_load16(first + su_ns_offset, order);
+    const std::int64_t next = su_header_size + 4 * std::int64_t(ns);
+    if (file.size() == next)
+        return true;
+    if (file.available(next) < std::uint64_t(su_header_size))
+        return false;
+    std::uint8_t ns_bytes[2];
+    return file.read_at(next + su_ns_offset, ns_bytes, 2) == 2 && su_load16(ns_bytes, order) == ns;
+}
+
+// Turns `count` samples of a file in `order`, as read into `buf`, into the
+// host's order in place.
+void samples_to_host(float *buf, std::size_t count, su_byte_order order)
+{
+    if ((order == su_byte_order::little) == host_is_little_endian())
+        return;
+    auto *b = reinterpret_cast<std::uint8_t *>(buf);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, b + 4 * i, 4);
+        v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+        std::memcpy(b + 4 * i, &v, 4);
+    }
 }
 } // namespace
 
-void read_segy_header_su(const char *filename, std::int32_t *ntraces, std::int32_t *nsamples,
-                         float *dt, std::int32_t *error)
+su_layout su_file_layout(seis_file &file, const std::uint8_t *first)
+{
+    su_layout layout;
+    if (!first)
+        return layout;
+    layout.described = describes(file, first, su_byte_order::little);
+    if (!layout.described &&
+        su_load16(first + su_ns_offset, su_byte_order::little) !=
+            su_load16(first + su_ns_offset, su_byte_order::big) &&
+        describes(file, first, su_byte_order::big)) {
+        layout.order = su_byte_order::big;
+        layout.described = true;
+    }
+    return layout;
+}
+
+void su_scan(const char *filename, const su_visitor *visitor, const diag_sink *sink,
+             std::int32_t *ntraces, std::int32_t *nsamples, float *dt, std::int32_t *error,
+             su_layout *layout_out)
 {
     *error = 0;
     seis_file file;
     if (!file.open(filename)) {
-        seisio_msg("Unable to open file %s.\n", filename);
+        seisio_msg(sink, "Unable to open file %s.\n", filename);
         *error = 1;
         return;
     }
@@ -33,89 +81,115 @@ void read_segy_header_su(const char *filename, std::int32_t *ntraces, std::int32
     std::uint16_t ns0 = 0, dt0 = 0;
     std::int64_t step = 0;
     std::int64_t pos = 0;
-    std::uint8_t header[header_size];
+    std::uint8_t header[su_header_size];
+    su_layout layout;
     // One small positioned read per header; the samples between headers
     // are never read.
-    while (file.read_at(pos, header, header_size) == header_size) {
+    while (file.read_at(pos, header, su_header_size) == su_header_size) {
         ++*ntraces;
-        const std::uint16_t ns = load_le16(header + ns_offset);
-        const std::uint16_t dti = load_le16(header + dt_offset);
+        if (*ntraces == 1)
+            layout = su_file_layout(file, header);
+        if (visitor && visitor->header)
+            visitor->header(visitor->ctx, *ntraces, header, layout.order);
+        const std::uint16_t ns = su_load16(header + su_ns_offset, layout.order);
+        const std::uint16_t dti = su_load16(header + su_dt_offset, layout.order);
         if (*ntraces == 1) {
             ns0 = ns;
             dt0 = dti;
             step = std::int64_t(ns) * 4;
         } else if (ns != ns0) {
-            seisio_msg("Function read_segy_header_su.\n");
-            seisio_msg("Number of samples changed on trace %d.\n", *ntraces);
+            seisio_msg(sink, "Function read_segy_header_su.\n");
+            seisio_msg(sink, "Number of samples changed on trace %d.\n", *ntraces);
             *error = 1;
-            return;
+            break;
         } else if (dti != dt0) {
-            seisio_msg("Function read_segy_header_su.\n");
-            seisio_msg("Sampling rate changed on trace %d.\n", *ntraces);
+            seisio_msg(sink, "Function read_segy_header_su.\n");
+            seisio_msg(sink, "Sampling rate changed on trace %d.\n", *ntraces);
             *error = 1;
-            return;
+            break;
         }
-        pos += header_size + step;
+        pos += su_header_size + step;
     }
+    if (layout_out)
+        *layout_out = layout;
+    if (*error)
+        return;
     *nsamples = ns0;
     *dt = static_cast<float>(static_cast<double>(dt0) * 1e-6);
 }
 
-void read_su_traces(const char *filename, const std::int32_t *ntraces,
-                    const std::int32_t *nsamples, float *data, std::int32_t *error)
+void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float *data,
+             const diag_sink *sink, std::int32_t *error)
 {
     *error = 0;
     seis_file file;
     if (!file.open(filename)) {
-        seisio_msg("Unable to open file %s.\n", filename);
+        seisio_msg(sink, "Unable to open file %s.\n", filename);
         *error = 1;
         return;
     }
-    const std::int32_t n = *ntraces;
-    const std::int64_t ns = *nsamples;
+    const std::int64_t ns = nsamples;
     if (n <= 0)
         return;
     if (ns < 0) {
-        seisio_msg("Function read_su_traces: the number of samples per trace (%d) is negative; "
-                   "nothing was read.\n", *nsamples);
+        seisio_msg(sink, "Function read_su_traces: the number of samples per trace (%d) is "
+                         "negative; nothing was read.\n", nsamples);
         *error = 1;
         return;
     }
     if (ns == 0)
         return;  // nothing to store: the headers need not be read
-    const std::int64_t trace_bytes = header_size + 4 * ns;
+    std::uint8_t header[su_header_size];
+    const bool whole_header = file.read_at(0, header, su_header_size) == su_header_size;
+    const su_byte_order order = su_file_layout(file, whole_header ? header : nullptr).order;
+    const std::int64_t trace_bytes = su_header_size + 4 * ns;
     // The traces the file holds whole are read in batches, each with one
     // gathered read (header after header into one scratch buffer, samples
     // straight into the caller's array).  The first trace the file does not
     // hold whole fails, after its whole samples that are there are stored.
     const std::int64_t whole = file.size() / trace_bytes < n ? file.size() / trace_bytes : n;
-    std::uint8_t header[header_size];
+    std::int64_t per_batch = batch_traces;
+    if (order == su_byte_order::big) {
+        per_batch = swap_batch_bytes / (4 * ns);
+        per_batch = per_batch < 1 ? 1 : per_batch > batch_traces ? batch_traces : per_batch;
+    }
     read_piece pieces[2 * batch_traces];
-    for (std::int64_t first = 0; first < whole; first += batch_traces) {
-        const std::int64_t count = whole - first < batch_traces ? whole - first : batch_traces;
+    for (std::int64_t first = 0; first < whole; first += per_batch) {
+        const std::int64_t count = whole - first < per_batch ? whole - first : per_batch;
         for (std::int64_t k = 0; k < count; ++k) {
-            pieces[2 * k] = {header, header_size};
+            pieces[2 * k] = {header, su_header_size};
             pieces[2 * k + 1] = {data + (first + k) * ns, std::uint64_t(4 * ns)};
         }
         const std::uint64_t got = file.read_pieces_at(first * trace_bytes, pieces, std::size_t(2 * count));
         const std::int64_t arrived = std::int64_t(got) / trace_bytes;
-        for (std::int64_t k = 0; k < arrived && k < count; ++k)
-            le_to_host(data + (first + k) * ns, std::size_t(ns), 4);
+        samples_to_host(data + first * ns, std::size_t((arrived < count ? arrived : count) * ns), order);
         if (arrived < count) {
             // A read error, or a file that shrank since it was opened.
-            const std::int64_t part = std::int64_t(got) - arrived * trace_bytes - header_size;
-            le_to_host(data + (first + arrived) * ns, part > 0 ? std::size_t(part / 4) : 0, 4);
-            fail_trace(first + arrived, error);
+            const std::int64_t part = std::int64_t(got) - arrived * trace_bytes - su_header_size;
+            samples_to_host(data + (first + arrived) * ns, part > 0 ? std::size_t(part / 4) : 0, order);
+            fail_trace(sink, first + arrived, error);
             return;
         }
     }
     if (whole < n) {
-        const std::int64_t samples_pos = whole * trace_bytes + header_size;
+        const std::int64_t samples_pos = whole * trace_bytes + su_header_size;
         float *out = data + whole * ns;
         const std::uint64_t have = file.available(samples_pos) / 4;
         const std::uint64_t want = have < std::uint64_t(ns) ? have : std::uint64_t(ns);
         const std::uint64_t got = want ? file.read_at(samples_pos, out, want * 4) / 4 : 0;
-        le_to_host(out, static_cast<std::size_t>(got), 4);
-        fail_trace(whole, error);
+        samples_to_host(out, static_cast<std::size_t>(got), order);
+        fail_trace(sink, whole, error);
     }
+}
+
+void read_segy_header_su(const char *filename, std::int32_t *ntraces, std::int32_t *nsamples,
+                         float *dt, std::int32_t *error)
+{
+    su_scan(filename, nullptr, nullptr, ntraces, nsamples, dt, error);
+}
+
+void read_su_traces(const char *filename, const std::int32_t *ntraces,
+                    const std::int32_t *nsamples, float *data, std::int32_t *error)
+{
+    su_read(filename, *ntraces, *nsamples, data, nullptr, error);
 }

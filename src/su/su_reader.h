@@ -1,6 +1,7 @@
 // SU (Seismic Unix) reader: traces back to back, each a 240-byte trace header
-// laid out as in SEG-Y followed by its samples as 32-bit floats, all
-// little-endian.
+// laid out as in SEG-Y followed by its samples as 32-bit floats.  Files come
+// in either byte order: both routines tell it from the first headers by the
+// same rule (su_walk.h) and read the file in it.
 #ifndef IDL_SEISIO_SU_READER_H
 #define IDL_SEISIO_SU_READER_H
 

@@ -185,9 +185,10 @@ void add_seg2(writer &w, const std::string &name, const std::vector<trace_case> 
     w.add("seg2", status, name, &b, e, err);
 }
 
-void add_su(writer &w, const std::string &name, int ntraces, int ns, std::uint16_t dt_us)
+void add_su(writer &w, const std::string &name, int ntraces, int ns, std::uint16_t dt_us,
+            suw::order order = suw::order::little)
 {
-    const std::vector<std::uint8_t> b = suw::make_file(ntraces, std::uint16_t(ns), dt_us);
+    const std::vector<std::uint8_t> b = suw::make_file(ntraces, std::uint16_t(ns), dt_us, order);
     expectation e;
     e.ntraces = ntraces;
     e.nsamples = ns;
@@ -255,6 +256,9 @@ int main(int argc, char **argv)
     add_su(w, "seven_traces.su", 7, 13, 500);
     add_su(w, "gather_48x2000.su", 48, 2000, 250);
     add_su(w, "one_trace.su", 1, 5, 250);
+    // The big-endian twins of two of them read to the same values.
+    add_su(w, "seven_traces_be.su", 7, 13, 500, suw::order::big);
+    add_su(w, "gather_48x2000_be.su", 48, 2000, 250, suw::order::big);
 
     // Failures of the header query: no array, STATUS 1, NTRACES and
     // NSAMPLES 0.

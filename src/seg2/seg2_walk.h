@@ -1,0 +1,50 @@
+// The SEG-2 reader as a walk: what it reads of a file, reported in file
+// order to whoever asks, with its messages sent where the caller says.  The
+// library's two SEG-2 routines are this walk with nothing to report to and
+// standard error for the messages; other programs built on the reader (the
+// seisio inspector) see the same strings, blocks and messages.
+#ifndef IDL_SEISIO_SEG2_WALK_H
+#define IDL_SEISIO_SEG2_WALK_H
+
+#include "common/diag.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The file descriptor block, once its id and trace count are accepted.
+struct seg2_file_block {
+    std::int16_t revision;
+    std::uint16_t pointer_bytes;   // M: size of the trace pointer sub-block
+    std::uint16_t ntraces;         // N
+    std::int8_t terminator_size;   // T: bytes after each string
+};
+
+// A trace descriptor block, once its id is accepted.
+struct seg2_trace_block {
+    int trace;                     // counted from 1
+    std::int64_t offset;           // file offset of the block
+    std::uint16_t block_size;      // B: the data block starts B bytes after the block
+    std::uint32_t data_size;       // the data block's size as the block states it
+    std::uint32_t nsamples;
+    int format_code;
+};
+
+// What the walk reports; any callback may be null.  Texts are the strings'
+// bytes up to their first NUL (not NUL-terminated: `length` bytes), in file
+// order: the file descriptor strings (trace 0) after the file block, then
+// for each trace its block and its strings, before its samples are read.
+struct seg2_visitor {
+    void *ctx;
+    void (*file_block)(void *ctx, const seg2_file_block &block);
+    void (*trace_block)(void *ctx, const seg2_trace_block &block);
+    void (*string)(void *ctx, int trace, const char *text, std::size_t length);
+};
+
+// Reads the SEG-2 file `filename` as read_seg2_file does (the same outputs,
+// samples, checks and messages), reporting to `visitor` (may be null) and
+// sending every message to `sink` (null: standard error).
+void seg2_walk(const char *filename, const seg2_visitor *visitor, const diag_sink *sink,
+               std::int32_t *ntraces, std::int32_t *nsamples, float *dt, float *data,
+               const std::int64_t *data_size, const std::int32_t *read_flag, std::int32_t *error);
+
+#endif
