@@ -25,26 +25,31 @@ std::uint32_t xcr0_low()
 vector_isa cpu_vector_isa()
 {
 #if defined(SEISIO_X86)
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    // __get_cpuid fails where there is no CPUID (an i486 without it) or no leaf 1.
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(d & (1u << 26)))  // SSE2
+    // Three CPUID instructions at most: each costs a few microseconds under
+    // a hypervisor, which traps it.  __get_cpuid_max returns 0 where there
+    // is no CPUID at all (an i486 without it).
+    const unsigned max_leaf = __get_cpuid_max(0, nullptr);
+    if (max_leaf < 1)
         return vector_isa::none;
-    vector_isa best = vector_isa::sse2;
-    if (c & (1u << 9))  // SSSE3
-        best = vector_isa::ssse3;
+    unsigned a, b, c, d;
+    __cpuid(1, a, b, c, d);
+    if (!(d & (1u << 26)))  // SSE2
+        return vector_isa::none;
+    if (!(c & (1u << 9)))  // SSSE3
+        return vector_isa::sse2;
     const bool avx = (c & (1u << 28)) != 0, osxsave = (c & (1u << 27)) != 0;
+    if (!avx || !osxsave || max_leaf < 7)
+        return vector_isa::ssse3;
     // AVX2 needs the system to save the YMM registers (XCR0 bits 1 and 2)
     // as well as the processor to have it (leaf 7, EBX bit 5); AVX-512 F and
     // BW (EBX bits 16 and 30) need the opmask and ZMM states too (bits 5-7).
-    if (best == vector_isa::ssse3 && avx && osxsave && __get_cpuid_max(0, nullptr) >= 7) {
-        const std::uint32_t xcr0 = xcr0_low();
-        __cpuid_count(7, 0, a, b, c, d);
-        if ((xcr0 & 0x06u) == 0x06u && (b & (1u << 5)))
-            best = vector_isa::avx2;
-        if (best == vector_isa::avx2 && (xcr0 & 0xE6u) == 0xE6u && (b & (1u << 16)) && (b & (1u << 30)))
-            best = vector_isa::avx512;
-    }
-    return best;
+    const std::uint32_t xcr0 = xcr0_low();
+    __cpuid_count(7, 0, a, b, c, d);
+    if ((xcr0 & 0x06u) != 0x06u || !(b & (1u << 5)))
+        return vector_isa::ssse3;
+    if ((xcr0 & 0xE6u) != 0xE6u || !(b & (1u << 16)) || !(b & (1u << 30)))
+        return vector_isa::avx2;
+    return vector_isa::avx512;
 #else
     return vector_isa::none;
 #endif
