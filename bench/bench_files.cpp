@@ -324,6 +324,16 @@ std::uint64_t planned_size(const bench_file &f)
     return seg2_head(f, &size).empty() ? 0 : size;
 }
 
+std::vector<std::uint8_t> sample_block(int code, std::int32_t nsamples)
+{
+    bench_file f;
+    f.code = code;
+    f.nsamples = nsamples;
+    seg2w::bytes out;
+    trace_data(f, 0, out);
+    return out;
+}
+
 float expected_sample(const bench_file &f, std::int64_t i, std::int64_t j)
 {
     if (f.fmt == format::su)

@@ -47,6 +47,10 @@ bool write_file(bench_file &f);
 // The size the file has once written (0 if it cannot be written).
 std::uint64_t planned_size(const bench_file &f);
 
+// The data block of trace 0 of a benchmark file in data format `code` with
+// `nsamples` samples, as stored.
+std::vector<std::uint8_t> sample_block(int code, std::int32_t nsamples);
+
 // The value the trace read stores for sample j of trace i, descaled.
 float expected_sample(const bench_file &f, std::int64_t i, std::int64_t j);
 

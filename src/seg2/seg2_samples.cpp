@@ -9,6 +9,8 @@
 #include "seg2_convert.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 int decode_seg2_20bit(const std::uint16_t *packed, std::int32_t *out, std::int32_t count)
 {
@@ -57,6 +59,29 @@ bool block_exists(const seis_file &file, const diag_sink *sink, int trace, std::
     return false;
 }
 
+// The temporary a data block is read into, starting on a 64-byte line: the
+// conversion loops then load whole lines (with 512-bit vectors, a load that
+// straddles two lines costs two), as they do from the ideal converter's
+// buffer in the benchmark.
+template <class T> class line_aligned_array {
+public:
+    bool allocate(std::uint64_t n)
+    {
+        constexpr std::uint64_t line = 64;
+        if (n > (std::numeric_limits<std::uint64_t>::max() - line) / sizeof(T) ||
+            !raw_.allocate(n * sizeof(T) + line))
+            return false;
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(raw_.get());
+        ptr_ = reinterpret_cast<T *>(raw_.get() + ((line - at % line) % line));
+        return true;
+    }
+    T *get() const { return ptr_; }
+
+private:
+    heap_array<unsigned char> raw_;
+    T *ptr_ = nullptr;
+};
+
 template <class T>
 bool read_typed(seis_file &file, const diag_sink *sink, int trace, std::int64_t pos, std::uint64_t ns,
                 const char *name, int code, float *out, const sample_scale &s, vector_isa isa,
@@ -64,7 +89,7 @@ bool read_typed(seis_file &file, const diag_sink *sink, int trace, std::int64_t 
 {
     if (!block_exists(file, sink, trace, pos, ns * sizeof(T)))
         return false;
-    heap_array<T> tmp;
+    line_aligned_array<T> tmp;
     if (!tmp.allocate(ns)) {
         seisio_msg(sink, "Unable to allocate memory for array %s, trace %3d.\n", name, trace);
         return false;
@@ -86,7 +111,7 @@ bool read_20bit(seis_file &file, const diag_sink *sink, int trace, std::int64_t 
     const std::uint64_t words = ns / 4 * 5;
     if (!block_exists(file, sink, trace, pos, words * 2))
         return false;
-    heap_array<std::uint16_t> cdata;
+    line_aligned_array<std::uint16_t> cdata;
     if (!cdata.allocate(words)) {
         seisio_msg(sink, "Unable to allocate memory for array cdata, trace %3d.\n", trace);
         return false;
