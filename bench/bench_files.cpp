@@ -206,24 +206,6 @@ bool write_seg2(bench_file &f)
     return std::fflush(out.get()) == 0;
 }
 
-// Reverses the n bytes at p.
-void swap_bytes(std::uint8_t *p, std::size_t n)
-{
-    std::reverse(p, p + n);
-}
-
-// An SU trace as a big-endian machine writes it: the header fields the
-// writer sets (trace number, bytes 1-4; sample count, 115-116; interval,
-// 117-118; all others are 0) and every sample byte-swapped.
-void to_big_endian(suw::bytes &trace)
-{
-    swap_bytes(&trace[0], 4);
-    swap_bytes(&trace[114], 2);
-    swap_bytes(&trace[116], 2);
-    for (std::size_t at = 240; at + 4 <= trace.size(); at += 4)
-        swap_bytes(&trace[at], 4);
-}
-
 bool write_su(bench_file &f)
 {
     file_ptr out = create(f.path);
@@ -237,7 +219,7 @@ bool write_su(bench_file &f)
         trace.clear();
         suw::append_trace(trace, std::uint16_t(f.nsamples), 250, samples, i + 1);
         if (f.big_endian)
-            to_big_endian(trace);
+            trace = suw::twin(trace);
         if (!put(out.get(), trace, f.path))
             return false;
     }

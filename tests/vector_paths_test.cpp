@@ -37,6 +37,32 @@ std::vector<vector_isa> levels_here()
     return v;
 }
 
+// The level whose results the others must give.  The scalar code of the
+// x86-64 build works in SSE2, whose double arithmetic rounds every product
+// to a double as the descaling is defined; the 32-bit x86 build's scalar
+// code works in the x87 unit, which keeps more precision between operations
+// than the definition allows, so there the SSE2 loops are the reference and
+// the x87 ones are held to them only where no product is rounded (no scale).
+vector_isa reference_level()
+{
+#if defined(__i386__)
+    if (cpu_vector_isa() >= vector_isa::sse2)
+        return vector_isa::sse2;
+#endif
+    return vector_isa::none;
+}
+
+bool held_to_reference(vector_isa isa, const sample_scale &s)
+{
+#if defined(__i386__)
+    if (isa == vector_isa::none && reference_level() != vector_isa::none)
+        return !s.descale;
+#endif
+    (void)isa;
+    (void)s;
+    return true;
+}
+
 // Scales as DESCALING_FACTOR / STACK can give them: none, ordinary ones, one
 // whose products pass float's range, one whose products fall below it, a
 // negative one and NaN (a factor written "nan").
@@ -84,8 +110,10 @@ void expect_20bit_paths_agree(const std::vector<std::uint16_t> &packed, const st
     for (const sample_scale &s : scales()) {
         std::vector<std::uint16_t> in = packed;
         std::vector<float> want(count + 1, guard);
-        convert_seg2_20bit(in.data(), want.data(), count, s, vector_isa::none);
+        convert_seg2_20bit(in.data(), want.data(), count, s, reference_level());
         for (vector_isa isa : levels_here()) {
+            if (!held_to_reference(isa, s))
+                continue;
             for (std::size_t shift = 0; shift < 4; ++shift) {
                 std::vector<float> out(count + 8, guard);
                 in = packed;
@@ -247,8 +275,10 @@ TEST(VectorPaths, ConversionLoopsOfTheOtherFormats)
                     continue;
                 std::vector<std::uint8_t> in = stored;
                 std::vector<float> want(n + 1);
-                convert_seg2_samples(code, in.data(), want.data(), n, s, vector_isa::none);
+                convert_seg2_samples(code, in.data(), want.data(), n, s, reference_level());
                 for (vector_isa isa : levels_here()) {
+                    if (!held_to_reference(isa, s))
+                        continue;
                     const std::string tag = "code " + std::to_string(code) + ", " + std::to_string(n) +
                                             " samples, " + vector_isa_name(isa) + ", " + describe(s);
                     in = stored;
@@ -265,7 +295,7 @@ TEST(VectorPaths, ConversionLoopsOfTheOtherFormats)
                         descale_in_place(v.data(), n, s, isa);
                         std::vector<float> ref(n + 1);
                         std::memcpy(ref.data(), stored.data(), stored.size());
-                        descale_in_place(ref.data(), n, s, vector_isa::none);
+                        descale_in_place(ref.data(), n, s, reference_level());
                         for (std::size_t j = 0; j < n; ++j)
                             ASSERT_EQ(bits(v[j]), bits(ref[j])) << tag << ", in place, sample " << j;
                     }
@@ -295,5 +325,68 @@ TEST(VectorPaths, ByteSwapOfEveryLengthAndPlace)
                 }
             }
 }
+
+#if defined(_WIN32) && defined(__i386__)
+// void seisio_run_offset(fn, ctx, offset), cdecl: calls fn(ctx) with the
+// stack pointer `offset` bytes below a 16-byte boundary before ctx is
+// pushed, as a host that keeps its stack aligned to 4 bytes only (IDL on
+// 32-bit Windows may) can enter the library.
+extern "C" void seisio_run_offset(void (*fn)(void *), void *ctx, int offset);
+asm(R"(
+    .text
+    .globl _seisio_run_offset
+    .def _seisio_run_offset; .scl 2; .type 32; .endef
+_seisio_run_offset:
+    pushl %ebp
+    movl  %esp, %ebp
+    pushl %esi
+    movl  %esp, %esi
+    andl  $-16, %esp
+    subl  16(%ebp), %esp
+    pushl 12(%ebp)
+    call  *8(%ebp)
+    movl  %esi, %esp
+    popl  %esi
+    popl  %ebp
+    ret
+)");
+
+struct offset_run {
+    vector_isa isa;
+    std::vector<std::uint16_t> packed;
+    std::vector<float> out;
+    std::vector<std::uint8_t> swapped;
+};
+
+extern "C" void run_kernels(void *ctx)
+{
+    auto *r = static_cast<offset_run *>(ctx);
+    convert_seg2_20bit(r->packed.data(), r->out.data(), r->out.size(), seg2_sample_scale(0.0125f, 4), r->isa);
+    swap32_in_place(r->swapped.data(), r->swapped.size() / 4, r->isa);
+}
+
+// Every kernel entered from a stack at each 4-byte offset from a 16-byte
+// boundary gives what it gives from an aligned one, and does not fault.
+TEST(VectorPaths, KernelsOnAStackAlignedTo4Bytes)
+{
+    std::mt19937 rng(3);
+    std::vector<std::uint16_t> packed(5 * 1001);
+    for (auto &w : packed)
+        w = std::uint16_t(rng());
+    std::vector<std::uint8_t> bytes(4 * 999);
+    for (auto &b : bytes)
+        b = std::uint8_t(rng());
+    for (vector_isa isa : levels_here()) {
+        offset_run aligned{isa, packed, std::vector<float>(4 * 1001), bytes};
+        run_kernels(&aligned);
+        for (int offset = 0; offset < 16; offset += 4) {
+            offset_run r{isa, packed, std::vector<float>(4 * 1001), bytes};
+            seisio_run_offset(run_kernels, &r, offset);
+            EXPECT_TRUE(r.out == aligned.out) << vector_isa_name(isa) << ", offset " << offset;
+            EXPECT_TRUE(r.swapped == aligned.swapped) << vector_isa_name(isa) << ", offset " << offset;
+        }
+    }
+}
+#endif
 
 } // namespace

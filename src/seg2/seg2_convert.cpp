@@ -57,15 +57,19 @@ template <class T> void store_baseline(const T *in, float *out, std::uint64_t n,
     store_loops(in, out, n, s);
 }
 
-#if defined(SEISIO_VECTOR_X86)
-// The same loops with 256-bit vectors: the conversions to and from double
-// cost more than moving the bytes, and AVX2 does twice as many at a time.
+// The same loops with 256- and 512-bit vectors: their conversions to and from
+// double cost more than moving the bytes, and the wider vectors do two and
+// four times as many at a time.  Only in the 64-bit x86 build: the 32-bit
+// one does its floating-point arithmetic in the x87 unit, and there GCC
+// (12, for C++) may drop a rounding to float that the loops spell out,
+// which SSE arithmetic would then make visible; it keeps its scalar loops.
+#if defined(SEISIO_VECTOR_X86) && defined(__x86_64__)
+#define SEISIO_STORE_VECTORS 1
 template <class T>
 SEISIO_VECTOR_KERNEL("avx2") void store_avx2(const T *in, float *out, std::uint64_t n, const sample_scale &s)
 {
     store_loops(in, out, n, s);
 }
-// And with 512-bit vectors, which the compiler otherwise leaves unused.
 #if defined(__clang__)
 #define SEISIO_AVX512_LOOPS "avx512f,avx512bw"
 #else
@@ -77,28 +81,15 @@ SEISIO_VECTOR_KERNEL(SEISIO_AVX512_LOOPS) void store_avx512(const T *in, float *
 {
     store_loops(in, out, n, s);
 }
-#if defined(__i386__)
-// The 32-bit build's baseline has no SSE2: its own loops convert one value
-// at a time with the x87 unit.
-template <class T>
-SEISIO_VECTOR_KERNEL("sse2") void store_sse2(const T *in, float *out, std::uint64_t n, const sample_scale &s)
-{
-    store_loops(in, out, n, s);
-}
-#endif
 #endif
 
 template <class T> void store(const T *in, float *out, std::uint64_t n, const sample_scale &s, vector_isa isa)
 {
-#if defined(SEISIO_VECTOR_X86)
+#if defined(SEISIO_STORE_VECTORS)
     if (isa >= vector_isa::avx512)
         return store_avx512(in, out, n, s);
     if (isa >= vector_isa::avx2)
         return store_avx2(in, out, n, s);
-#if defined(__i386__)
-    if (isa >= vector_isa::sse2)
-        return store_sse2(in, out, n, s);
-#endif
 #endif
     (void)isa;
     store_baseline(in, out, n, s);

@@ -19,7 +19,17 @@
 #include "common/vector_target.h"
 
 #if defined(SEISIO_VECTOR_X86)
+// GCC 12's AVX-512 intrinsics start some results from an undefined vector,
+// which -Wmaybe-uninitialized takes for an uninitialised value (GCC bug
+// 105593, fixed in GCC 13).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
