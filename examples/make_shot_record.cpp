@@ -6,9 +6,13 @@
 //                        vertical stack of 4 (STACK 4)
 //   <dir>/shot1001.su    SU, the same traces as the SEG-2 reader gives them
 //                        (millivolts), so both files read to the same floats
+// Both carry the geometry: each SEG-2 trace its CHANNEL_NUMBER,
+// RECEIVER_LOCATION and SOURCE_LOCATION (metres), each SU header its tracl,
+// tracf, fldr, offset (metres) and sx, gx in centimetres with scalco -100.
 //
 // The model: an off-end spread of 48 geophones 2 m apart, the first 2 m from
-// the source, over a 5 m weathered layer (450 m/s) on 1600 m/s ground, with
+// the source, along a line on which the source stands at 10 m (receivers at
+// 12 to 106 m), over a 5 m weathered layer (450 m/s) on 1600 m/s ground, with
 // a reflector 45 m deep.  The record holds the direct wave, the head wave
 // refracted along the top of the 1600 m/s layer, the reflection hyperbola,
 // dispersive ground roll, and noise (random, 50 Hz mains hum, one windy
@@ -33,6 +37,7 @@ constexpr double dt = 0.00025;             // seconds
 constexpr std::uint16_t dt_us = 250;
 constexpr double spacing = 2.0;            // m between geophones
 constexpr double first_offset = 2.0;       // m from the source to channel 1
+constexpr double source_at = 10.0;         // m along the line
 constexpr int stack = 4;
 constexpr int shot_number = 1001;
 
@@ -223,13 +228,13 @@ int main(int argc, char **argv)
             "NOTCH_FREQUENCY 0",
             "RAW_RECORD " + std::to_string(shot_number) + ".DAT",
             "RECEIVER GEOPHONE_VERTICAL",
-            "RECEIVER_LOCATION " + fixed(x, 2),
+            "RECEIVER_LOCATION " + fixed(source_at + x, 2),
             "RECEIVER_SPECS 4.5HZ",
             "SAMPLE_INTERVAL 0.00025",
             "SHOT_SEQUENCE_NUMBER " + std::to_string(shot_number),
             "SKEW 0.0",
             "SOURCE SLEDGEHAMMER",
-            "SOURCE_LOCATION 0.00",
+            "SOURCE_LOCATION " + fixed(source_at, 2),
             "STACK " + std::to_string(stack),
         };
         seg2.traces.push_back(t);
@@ -244,12 +249,14 @@ int main(int argc, char **argv)
             su[at + off] = std::uint8_t(std::uint16_t(v));
             su[at + off + 1] = std::uint8_t(std::uint16_t(v) >> 8);
         };
+        put32(4, channel);                  // tracr: trace within the line
         put32(8, shot_number);              // fldr: field record number
         put32(12, channel);                 // tracf: channel
         put16(28, 1);                       // trid: seismic data
-        put32(36, std::int32_t(x));         // offset, m
-        put16(70, 1);                       // scalco
-        put32(80, std::int32_t(x));         // gx
+        put32(36, std::int32_t(std::lround(x)));                       // offset, m
+        put16(70, -100);                    // scalco: coordinates in cm
+        put32(72, std::int32_t(std::lround(100.0 * source_at)));       // sx
+        put32(80, std::int32_t(std::lround(100.0 * (source_at + x)))); // gx
     }
 
     const std::string seg2_path = dir + "/shot1001.dat";

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of idl_seisio: each stage in scripts/stages installs what it
-# needs, builds and runs its part.  Prints the time each stage takes.
+# needs (one line says what; apt's output goes to out/logs/need-packages.log),
+# builds and runs its part.  Prints the time each stage takes and ends with
+# the result.
 #   bash scripts/test.sh            all stages
 #   bash scripts/test.sh 10-unit    only the stages whose names contain 10-unit
 set -euo pipefail
@@ -12,7 +14,10 @@ for stage in scripts/stages/[0-9]*.sh; do
   [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
   echo "==== stage $name"
   start=$(date +%s)
-  bash "$stage"
+  if ! bash "$stage"; then
+    echo "==== stage $name FAILED after $(( $(date +%s) - start )) s (its output is above)"
+    exit 1
+  fi
   echo "==== stage $name passed in $(( $(date +%s) - start )) s"
 done
 echo "==== all stages passed in $(( $(date +%s) - total_start )) s"

@@ -6,16 +6,10 @@
 # the DLL test and the GoogleTest suite under wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-
 install_start=$(date +%s)
-# wine32 is an i386 package: the architecture must be known, and its package
-# lists fetched, before it can be installed.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-fi
-bash scripts/need-packages.sh cmake make googletest mingw-w64 wine wine64 wine32:i386
+# wine32 is an i386 package: need-packages.sh adds the architecture first.
+# g++ builds the example record's generator for this machine.
+bash scripts/need-packages.sh cmake make g++ googletest mingw-w64 wine wine64 wine32:i386
 install_time=$(( $(date +%s) - install_start ))
 echo "windows: packages ready in ${install_time} s"
 
@@ -36,26 +30,11 @@ for arch in i686 x86_64; do
         -DEXPECTED=src/idl/exports.txt -DFORMAT="$format" -P tests/windows/check_dll.cmake
 done
 
-# wine in a prefix of its own, with its server started before the tests and
-# stopped after them, so that no wine process outlives the stage or holds
-# ctest's output open.
+# wine in a prefix of its own (scripts/wine-prefix.sh).
 test_start=$(date +%s)
-wine_tmp=$(mktemp -d)
-export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-# wine turns Windows file names into Unix ones in the charset of the Unix
-# locale: with no locale set (as under some CI runners) that is ASCII, and the
-# test of a file name outside ASCII cannot even create its file.
-export LC_ALL=C.UTF-8
-stop_wine() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$wine_tmp"
-}
-trap stop_wine EXIT
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot -i </dev/null >"$wine_tmp/wineboot.log" 2>&1 || { cat "$wine_tmp/wineboot.log"; exit 1; }
+source scripts/wine-prefix.sh
+trap wine_stop EXIT
+wine_start
 echo "windows: wine prefix ready in $(( $(date +%s) - test_start )) s"
 for arch in i686 x86_64; do
   echo "---- $arch"

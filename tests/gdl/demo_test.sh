@@ -14,8 +14,13 @@ png="$out/gather.png"
 grep -q "^picture  *$png (664 x 1100 pixels)$" <<<"$log" || { echo "FAIL the demo did not report its picture"; exit 1; }
 grep -q "^SEG-2 and SU traces  *largest difference 0 over 96000 samples$" <<<"$log" ||
   { echo "FAIL the SEG-2 and SU files did not read to the same samples"; exit 1; }
-for want in "  traces  *48" "  samples per trace  *2000" "  sample interval  *0.00025 s"; do
+for want in "  traces  *48" "  samples per trace  *2000" "  sample interval  *0.00025 s" \
+            "  channels  *1 to 48" "  source at  *10 m" "  receivers  *12 to 106 m, 2 m apart" \
+            "  offsets  *2 to 96 m, 2 m apart"; do
   [ "$(grep -c "^$want$" <<<"$log")" -eq 2 ] || { echo "FAIL the demo did not print '$want' for both files"; exit 1; }
 done
+# The geometry, read through the header routines, agrees between the files.
+grep -q "^SEG-2 and SU geometry  *the same$" <<<"$log" ||
+  { echo "FAIL the SEG-2 and SU files do not give the same geometry"; exit 1; }
 pngtopnm "$png" > "$out/decoded.ppm"
 "$check" "$out/decoded.ppm" "$out/shot1001.su" 664 1100 72 84 12 1000

@@ -1,0 +1,641 @@
+// Writes the files that the GDL tests read through SEISIO_READ_SEG2_HEADERS
+// and SEISIO_READ_SU_HEADERS, and what each must give:
+//   <dir>/header_cases.txt     one line per case: routine (seg2 or su),
+//                              expected STATUS, file name (within <dir>)
+//   <dir>/header_cases_be.txt  the same for the big-endian SU files
+//   <dir>/<file>               the file (absent for the missing ones)
+//   <dir>/<file>.want          for STATUS 0: the header values as
+//                              tests/gdl/gdl_headers_dump.pro prints them
+//   <dir>/header_expected_stderr.txt  everything GDL writes to standard
+//                              error while it reads header_cases.txt in order
+//
+// The expected values are the ones written here, spelled out per case: the
+// tags and values of each SEG-2 file, and for SU every header word of every
+// trace set to its own value.
+//
+// The dump, one line each:
+//   traces <n>
+//   file_strings <k>                     (SEG-2 only; 0 when there are none)
+//   file <TAG> <value>                   (SEG-2 only, one per FILE_STRINGS tag)
+//   <trace> <TAG> <IDL type code> <value>  every tag of every trace, in order
+// Strings are written with every byte outside '!'..'~', and '"' and '\',
+// as \xHH; the empty string as "".  FLOATs as the hex digits of their bits,
+// arrays as their elements separated by blanks.
+//
+// Usage: make_header_cases <output folder>
+#include "seg2_writer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;  // "...\0..."s keeps the NUL
+using bytes = std::vector<std::uint8_t>;
+
+std::string escape(const std::string &s)
+{
+    if (s.empty())
+        return "\"\"";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x21 && c <= 0x7E && c != '"' && c != '\\') {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+struct writer {
+    std::string dir;
+    std::string cases, cases_be, stderr_text;
+    bool ok = true;
+
+    void file(const std::string &name, const bytes &b)
+    {
+        std::FILE *f = std::fopen((dir + "/" + name).c_str(), "wb");
+        if (!f) {
+            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
+            ok = false;
+            return;
+        }
+        if (!b.empty() && std::fwrite(b.data(), 1, b.size(), f) != b.size())
+            ok = false;
+        if (std::fclose(f) != 0)
+            ok = false;
+    }
+    void text(const std::string &name, const std::string &s) { file(name, bytes(s.begin(), s.end())); }
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+};
+
+// ---------------------------------------------------------------- SEG-2
+
+// A tag and its value in each trace (or the one value of FILE_STRINGS).
+struct tag_values {
+    std::string tag;
+    std::vector<std::string> values;
+};
+
+struct seg2_case {
+    std::string name;
+    seg2w::file f;
+    std::vector<tag_values> file_tags;   // FILE_STRINGS, in order
+    std::vector<tag_values> trace_tags;  // after TRACE, NSAMPLES, FORMAT_CODE
+    long cut = -1;                       // file size after truncation; -1: whole
+    bool raw = false;                    // the file is written already
+};
+
+seg2w::trace strings_trace(std::vector<std::string> strings, std::int8_t code = 4,
+                           std::uint32_t nsamples = 4)
+{
+    seg2w::trace t;
+    t.strings = std::move(strings);
+    t.code = code;
+    t.nsamples = nsamples;
+    t.data = seg2w::encode_float32({1.0f, -2.0f, 0.5f, 0.25f});
+    return t;
+}
+
+// File offset of string k of trace i (each entry: 2 + text + terminator).
+std::size_t string_offset(const seg2w::built &b, const seg2w::file &f, std::size_t i, std::size_t k)
+{
+    const std::size_t T = f.terminator > 0 ? std::size_t(f.terminator) : 0;
+    std::size_t at = b.trace_offsets[i] + 32;
+    for (std::size_t j = 0; j < k; ++j)
+        at += 2 + f.traces[i].strings[j].size() + T;
+    return at;
+}
+
+void add_seg2(writer &w, seg2_case c)
+{
+    if (!c.raw) {
+        bytes b = seg2w::build(c.f).data;
+        if (c.cut >= 0)
+            b.resize(std::size_t(c.cut));
+        w.file(c.name, b);
+    }
+    const std::size_t n = c.f.traces.size();
+    std::string d = "traces " + std::to_string(n) + "\n";
+    d += "file_strings " + std::to_string(c.file_tags.size()) + "\n";
+    for (const auto &t : c.file_tags)
+        d += "file " + t.tag + " " + escape(t.values.at(0)) + "\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto &tr = c.f.traces[i];
+        const std::string at = std::to_string(i + 1) + " ";
+        d += at + "TRACE 3 " + std::to_string(i + 1) + "\n";
+        d += at + "NSAMPLES 3 " + std::to_string(std::int32_t(tr.nsamples)) + "\n";
+        d += at + "FORMAT_CODE 2 " + std::to_string(int(tr.code)) + "\n";
+        for (const auto &t : c.trace_tags)
+            d += at + t.tag + " 7 " + escape(t.values.at(i)) + "\n";
+    }
+    w.text(c.name + ".want", d);
+    w.cases += "seg2 0 " + c.name + "\n";
+}
+
+// A SEG-2 file that the routine must refuse with `message` (its own words,
+// after the path and ": " unless the message begins with the path).
+void add_seg2_failure(writer &w, const std::string &name, const bytes *b, const std::string &message)
+{
+    if (b)
+        w.file(name, *b);
+    w.cases += "seg2 1 " + name + "\n";
+    w.stderr_text += "% SEISIO_READ_SEG2_HEADERS: " + message + "\n";
+}
+
+seg2w::file two_traces()
+{
+    seg2w::file f;
+    f.strings = {"JOB_ID 17"};
+    f.traces = {strings_trace({"CHANNEL_NUMBER 1", "DELAY 0.0"}),
+                strings_trace({"CHANNEL_NUMBER 2", "DELAY 0.0"})};
+    return f;
+}
+
+void seg2_cases(writer &w)
+{
+    // Every string case in one file of three traces.
+    {
+        seg2_case c;
+        c.name = "strings.sg2";
+        c.f.strings = {"ACQUISITION_DATE 14/MAR/2024", "NOTE \r\nLINE ONE\r\nLINE TWO",
+                       "CLIENT\tTAB\tSEPARATED", "ACQUISITION_DATE 15/MAR/2024"};
+        c.file_tags = {{"ACQUISITION_DATE", {"15/MAR/2024"}},
+                       {"NOTE", {"\r\nLINE ONE\r\nLINE TWO"}},
+                       {"CLIENT", {"TAB\tSEPARATED"}}};
+        c.f.traces = {
+            strings_trace({"CHANNEL_NUMBER 1", "RECEIVER_LOCATION 10.5", "NOTE \nfirst line\nsecond line\n",
+                           "STACK 1", "STACK 2", "2ND_GAIN 6", "SOURCE SLEDGE  ",
+                           "DATUM 100\0GARBAGE"s}),
+            // A data format code and a sample count as stored: signed
+            // byte, and 2^31 + 1 as the 32-bit value it is.
+            strings_trace({"CHANNEL_NUMBER 2", "RECEIVER_LOCATION\t \t12.5", "CDP_NUMBER 7", "low-cut 10",
+                           "Stack 3", "POLARITY", "SKEW   ", "SOURCE_SPECS A\x01" "B\0junk"s,
+                           "RECEIVER_SPECS \x01X"},
+                          -3, 0x80000001u),
+            strings_trace({"CHANNEL_NUMBER 3", "LOW_CUT 12", "TRACE 99", "nsamples x", "FORMAT_CODE y",
+                           "END 1", "A$B c", "$D e", "", "  LEADING SPACES", "LINE_ID Z\xC3\xBCrich",
+                           "GER\xC3\x84T 5", "\xE9TAT 3"}),
+        };
+        c.trace_tags = {
+            {"CHANNEL_NUMBER", {"1", "2", "3"}},
+            {"RECEIVER_LOCATION", {"10.5", "12.5", ""}},
+            {"NOTE", {"\nfirst line\nsecond line\n", "", ""}},
+            {"STACK", {"2", "3", ""}},
+            {"_2ND_GAIN", {"6", "", ""}},
+            {"SOURCE", {"SLEDGE  ", "", ""}},
+            {"DATUM", {"100", "", ""}},
+            {"CDP_NUMBER", {"", "7", ""}},
+            {"LOW_CUT", {"", "10", "12"}},
+            {"POLARITY", {"", "", ""}},
+            {"SKEW", {"", "", ""}},
+            {"SOURCE_SPECS", {"", "A\x01" "B", ""}},
+            {"RECEIVER_SPECS", {"", "\x01X", ""}},
+            {"_TRACE", {"", "", "99"}},
+            {"_NSAMPLES", {"", "", "x"}},
+            {"_FORMAT_CODE", {"", "", "y"}},
+            {"_END", {"", "", "1"}},
+            {"A$B", {"", "", "c"}},
+            {"_$D", {"", "", "e"}},
+            {"_", {"", "", "LEADING SPACES"}},
+            {"LINE_ID", {"", "", "Z\xC3\xBCrich"}},
+            {"GER__T", {"", "", "5"}},
+            {"_TAT", {"", "", "3"}},
+        };
+        add_seg2(w, c);
+    }
+    // Other string terminator sizes.
+    for (int T : {0, 2, 4}) {
+        seg2_case c;
+        c.name = "terminator" + std::to_string(T) + ".sg2";
+        c.f = two_traces();
+        c.f.terminator = std::int8_t(T);
+        c.file_tags = {{"JOB_ID", {"17"}}};
+        c.trace_tags = {{"CHANNEL_NUMBER", {"1", "2"}}, {"DELAY", {"0.0", "0.0"}}};
+        add_seg2(w, c);
+    }
+    // Traces with 0 to 4 strings in one file, a keyword repeated on some.
+    {
+        seg2_case c;
+        c.name = "ragged.sg2";
+        const int n = 40;
+        std::vector<tag_values> tags(4);
+        for (int k = 0; k < 4; ++k)
+            tags[std::size_t(k)].tag = "S" + std::to_string(k);
+        for (int i = 0; i < n; ++i) {
+            std::vector<std::string> s;
+            for (int k = 0; k < 4; ++k) {
+                std::string v = k < i % 5 ? std::to_string(i) + "." + std::to_string(k) : "";
+                if (!v.empty())
+                    s.push_back("S" + std::to_string(k) + " " + v);
+                if (k == 0 && i % 7 == 3)
+                    v = "again" + std::to_string(i);
+                tags[std::size_t(k)].values.push_back(v);
+            }
+            if (i % 7 == 3)
+                s.push_back("S0 again" + std::to_string(i));
+            c.f.traces.push_back(strings_trace(s));
+        }
+        c.trace_tags = tags;
+        add_seg2(w, c);
+    }
+    // A text cut off by the end of the file: taken as far as it goes.
+    {
+        seg2_case c;
+        c.name = "cut_text.sg2";
+        c.f.traces = {strings_trace({"CHANNEL_NUMBER 1", "SOURCE_LOCATION 5.00"}),
+                      strings_trace({"CHANNEL_NUMBER 2", "SOURCE_LOCATION 123.75"})};
+        const auto b = seg2w::build(c.f);
+        c.cut = long(string_offset(b, c.f, 1, 1) + 2 + std::strlen("SOURCE_LOCATION 12"));
+        c.trace_tags = {{"CHANNEL_NUMBER", {"1", "2"}}, {"SOURCE_LOCATION", {"5.00", "12"}}};
+        add_seg2(w, c);
+    }
+    // A file that ends inside a string's length: the run ends there.
+    {
+        seg2_case c;
+        c.name = "cut_length.sg2";
+        c.f.traces = {strings_trace({"CHANNEL_NUMBER 1", "DELAY 0.5"}),
+                      strings_trace({"CHANNEL_NUMBER 2", "DELAY 1.5"})};
+        const auto b = seg2w::build(c.f);
+        c.cut = long(string_offset(b, c.f, 1, 1) + 1);
+        c.trace_tags = {{"CHANNEL_NUMBER", {"1", "2"}}, {"DELAY", {"0.5", ""}}};
+        add_seg2(w, c);
+    }
+    // File descriptor strings longer than the routine's first window on
+    // them (128 KiB), the last keyword beyond it.
+    {
+        seg2_case c;
+        c.name = "long_file_strings.sg2";
+        for (int k = 0; k < 3000; ++k)
+            c.f.strings.push_back("NOTE_" + std::to_string(k % 5) + " " + std::string(40, char('a' + k % 26)) +
+                                  std::to_string(k));
+        c.f.strings.push_back("LAST_ONE yes");
+        for (int k = 0; k < 5; ++k)
+            c.file_tags.push_back({"NOTE_" + std::to_string(k),
+                                   {std::string(40, char('a' + (2995 + k) % 26)) + std::to_string(2995 + k)}});
+        c.file_tags.push_back({"LAST_ONE", {"yes"}});
+        c.f.traces = {strings_trace({"CHANNEL_NUMBER 1"})};
+        c.trace_tags = {{"CHANNEL_NUMBER", {"1"}}};
+        add_seg2(w, c);
+    }
+    // A string of 60,000 bytes (a block larger than any read so far), a
+    // smaller block after it, and the trace pointers in the other order
+    // than the blocks.
+    {
+        seg2_case c;
+        c.name = "long_note.sg2";
+        const std::string note(60000, 'n');
+        c.f.traces = {strings_trace({"CHANNEL_NUMBER 1", "NOTE " + note}),
+                      strings_trace({"CHANNEL_NUMBER 2"})};
+        c.trace_tags = {{"CHANNEL_NUMBER", {"2", "1"}}, {"NOTE", {"", note}}};
+        seg2w::built b = seg2w::build(c.f);
+        seg2w::put32(b.data, 32, std::uint32_t(b.trace_offsets[1]));
+        seg2w::put32(b.data, 36, std::uint32_t(b.trace_offsets[0]));
+        std::swap(c.f.traces[0], c.f.traces[1]);  // as the file's pointers give them
+        w.file(c.name, b.data);
+        c.raw = true;
+        add_seg2(w, c);
+    }
+    // No traces: no result, the file strings all the same.
+    {
+        seg2_case c;
+        c.name = "no_traces.sg2";
+        c.f.strings = {"JOB_ID EMPTY"};
+        c.file_tags = {{"JOB_ID", {"EMPTY"}}};
+        add_seg2(w, c);
+    }
+    // No strings at all.
+    {
+        seg2_case c;
+        c.name = "no_strings.sg2";
+        c.f.traces = {strings_trace({}, 1, 8), strings_trace({}, 5, 2)};
+        add_seg2(w, c);
+    }
+
+    // Files the routine refuses, each for one reason.
+    w.cases += "seg2 1 missing.sg2\n";
+    w.stderr_text += "% SEISIO_READ_SEG2_HEADERS: Cannot open the file " + w.path("missing.sg2") + ".\n";
+    w.cases += "seg2 1 .\n";
+    w.stderr_text += "% SEISIO_READ_SEG2_HEADERS: Cannot open " + w.path(".") + ": it is a folder.\n";
+    {
+        const std::string t = "This is a text file, not a seismic file.\n";
+        bytes b(t.begin(), t.end());
+        add_seg2_failure(w, "not_seismic.txt", &b, w.path("not_seismic.txt") +
+                         " is not a SEG-2 file: it does not begin with the bytes 55 3A (hex).");
+    }
+    {
+        bytes b = seg2w::build(two_traces()).data;
+        b.resize(20);
+        add_seg2_failure(w, "short.sg2", &b, w.path("short.sg2") +
+                         " is too short for a SEG-2 file: 20 bytes, less than its 32-byte file descriptor block.");
+    }
+    {
+        seg2w::file f = two_traces();
+        f.id = 0x553A;
+        bytes b = seg2w::build(f).data;
+        add_seg2_failure(w, "reversed.sg2", &b, w.path("reversed.sg2") +
+                         " is a SEG-2 file in the reversed byte order (its first bytes are 3A 55), "
+                         "which cannot be read.");
+    }
+    {
+        seg2w::file f = two_traces();
+        f.pointer_bytes = 4;
+        bytes b = seg2w::build(f).data;
+        add_seg2_failure(w, "too_many_traces.sg2", &b, w.path("too_many_traces.sg2") +
+                         ": the file descriptor block declares 2 traces, but its trace pointer "
+                         "sub-block of 4 bytes holds at most 1.");
+    }
+    {
+        bytes b = seg2w::build(two_traces()).data;
+        b.resize(38);
+        add_seg2_failure(w, "pointers_cut.sg2", &b, w.path("pointers_cut.sg2") +
+                         " ends inside its trace pointers: 2 traces need 40 bytes, the file has 38.");
+    }
+    {
+        bytes b = seg2w::build(two_traces()).data;
+        seg2w::put32(b, 32, 36);
+        add_seg2_failure(w, "first_pointer_early.sg2", &b, w.path("first_pointer_early.sg2") +
+                         ": the descriptor block of trace 1 (file offset 36) lies before the end of the "
+                         "trace pointer sub-block (file offset 40), leaving no room for the file "
+                         "descriptor strings.");
+    }
+    {
+        seg2w::file f = two_traces();
+        f.terminator = -128;
+        bytes b = seg2w::build(f).data;
+        add_seg2_failure(w, "terminator_loop.sg2", &b, w.path("terminator_loop.sg2") +
+                         ": file descriptor strings: the string terminator size of -128 bytes leads from "
+                         "the string at file offset 40 back to itself; the strings cannot be read.");
+    }
+    // Trace 2's problems: a length below 3, a text past its block, a
+    // pointer outside the file, a block cut short, a wrong id, a block size
+    // below 32.
+    const seg2w::file f2 = two_traces();
+    const auto built2 = seg2w::build(f2);
+    const std::size_t tdb2 = built2.trace_offsets[1];
+    const std::string at2 = std::to_string(tdb2);
+    const std::string s2 = std::to_string(tdb2 + 32);
+    {
+        bytes b = built2.data;
+        seg2w::put16(b, tdb2 + 32, 2);
+        add_seg2_failure(w, "length_two.sg2", &b, w.path("length_two.sg2") + ": trace 2: the string at file offset " +
+                         s2 + " gives its length as 2 bytes; a string needs at least 3.");
+    }
+    {
+        bytes b = built2.data;
+        const unsigned B = b[tdb2 + 2] | (b[tdb2 + 3] << 8);
+        seg2w::put16(b, tdb2 + 32, std::uint16_t(B));
+        add_seg2_failure(w, "past_block.sg2", &b, w.path("past_block.sg2") + ": trace 2: the string at file offset " +
+                         s2 + " gives its length as " + std::to_string(B) + " bytes, but only " +
+                         std::to_string(B - 32) + " bytes of its block are left.");
+    }
+    {
+        bytes b = built2.data;
+        seg2w::put32(b, 36, std::uint32_t(b.size()));
+        add_seg2_failure(w, "pointer_outside.sg2", &b, w.path("pointer_outside.sg2") +
+                         ": the descriptor block of trace 2 (file offset " + std::to_string(b.size()) +
+                         ") lies past the end of the file (" + std::to_string(b.size()) + " bytes).");
+    }
+    {
+        bytes b = built2.data;
+        seg2w::put32(b, 36, std::uint32_t(-4));
+        add_seg2_failure(w, "pointer_negative.sg2", &b, w.path("pointer_negative.sg2") +
+                         ": the descriptor block of trace 2 (file offset -4) lies before the start of the file.");
+    }
+    {
+        bytes b = built2.data;
+        b.resize(tdb2 + 20);
+        add_seg2_failure(w, "block_cut.sg2", &b, w.path("block_cut.sg2") + ": the descriptor block of trace 2 (file offset " +
+                         at2 + ") is cut off by the end of the file (" + std::to_string(b.size()) + " bytes).");
+    }
+    {
+        bytes b = built2.data;
+        seg2w::put16(b, tdb2, 0x4423);
+        add_seg2_failure(w, "block_id.sg2", &b, w.path("block_id.sg2") + ": the descriptor block of trace 2 (file offset " +
+                         at2 + ") does not begin with the bytes 22 44 (hex).");
+    }
+    {
+        bytes b = built2.data;
+        seg2w::put16(b, tdb2 + 2, 16);
+        add_seg2_failure(w, "block_size.sg2", &b, w.path("block_size.sg2") +
+                         ": the descriptor block of trace 2 gives its size as 16 bytes, less than its own 32.");
+    }
+    // Problems in two traces: the first in trace order is named, whether it
+    // lies in the strings or in the block.
+    {
+        bytes b = built2.data;
+        const std::size_t s1 = built2.trace_offsets[0] + 32;
+        seg2w::put16(b, s1, 1);
+        seg2w::put16(b, tdb2, 0);
+        add_seg2_failure(w, "strings_before_block.sg2", &b, w.path("strings_before_block.sg2") +
+                         ": trace 1: the string at file offset " + std::to_string(s1) +
+                         " gives its length as 1 bytes; a string needs at least 3.");
+    }
+    {
+        bytes b = built2.data;
+        seg2w::put16(b, built2.trace_offsets[0], 0);
+        seg2w::put16(b, tdb2 + 32, 1);
+        add_seg2_failure(w, "block_before_strings.sg2", &b, w.path("block_before_strings.sg2") +
+                         ": the descriptor block of trace 1 (file offset " + std::to_string(built2.trace_offsets[0]) +
+                         ") does not begin with the bytes 22 44 (hex).");
+    }
+}
+
+// ---------------------------------------------------------------- SU
+
+enum class kind { i32, i16, u16, f32, i16x14 };
+
+struct su_word {
+    const char *name;
+    int offset;
+    kind k;
+};
+
+// Seismic Unix's trace header words, as its segy.h lays them out.
+const su_word su_words[] = {
+    {"TRACL", 0, kind::i32},    {"TRACR", 4, kind::i32},    {"FLDR", 8, kind::i32},
+    {"TRACF", 12, kind::i32},   {"EP", 16, kind::i32},      {"CDP", 20, kind::i32},
+    {"CDPT", 24, kind::i32},    {"TRID", 28, kind::i16},    {"NVS", 30, kind::i16},
+    {"NHS", 32, kind::i16},     {"DUSE", 34, kind::i16},    {"OFFSET", 36, kind::i32},
+    {"GELEV", 40, kind::i32},   {"SELEV", 44, kind::i32},   {"SDEPTH", 48, kind::i32},
+    {"GDEL", 52, kind::i32},    {"SDEL", 56, kind::i32},    {"SWDEP", 60, kind::i32},
+    {"GWDEP", 64, kind::i32},   {"SCALEL", 68, kind::i16},  {"SCALCO", 70, kind::i16},
+    {"SX", 72, kind::i32},      {"SY", 76, kind::i32},      {"GX", 80, kind::i32},
+    {"GY", 84, kind::i32},      {"COUNIT", 88, kind::i16},  {"WEVEL", 90, kind::i16},
+    {"SWEVEL", 92, kind::i16},  {"SUT", 94, kind::i16},     {"GUT", 96, kind::i16},
+    {"SSTAT", 98, kind::i16},   {"GSTAT", 100, kind::i16},  {"TSTAT", 102, kind::i16},
+    {"LAGA", 104, kind::i16},   {"LAGB", 106, kind::i16},   {"DELRT", 108, kind::i16},
+    {"MUTS", 110, kind::i16},   {"MUTE", 112, kind::i16},   {"NS", 114, kind::u16},
+    {"DT", 116, kind::u16},     {"GAIN", 118, kind::i16},   {"IGC", 120, kind::i16},
+    {"IGI", 122, kind::i16},    {"CORR", 124, kind::i16},   {"SFS", 126, kind::i16},
+    {"SFE", 128, kind::i16},    {"SLEN", 130, kind::i16},   {"STYP", 132, kind::i16},
+    {"STAS", 134, kind::i16},   {"STAE", 136, kind::i16},   {"TATYP", 138, kind::i16},
+    {"AFILF", 140, kind::i16},  {"AFILS", 142, kind::i16},  {"NOFILF", 144, kind::i16},
+    {"NOFILS", 146, kind::i16}, {"LCF", 148, kind::i16},    {"HCF", 150, kind::i16},
+    {"LCS", 152, kind::i16},    {"HCS", 154, kind::i16},    {"YEAR", 156, kind::i16},
+    {"DAY", 158, kind::i16},    {"HOUR", 160, kind::i16},   {"MINUTE", 162, kind::i16},
+    {"SEC", 164, kind::i16},    {"TIMBAS", 166, kind::i16}, {"TRWF", 168, kind::i16},
+    {"GRNORS", 170, kind::i16}, {"GRNOFR", 172, kind::i16}, {"GRNLOF", 174, kind::i16},
+    {"GAPS", 176, kind::i16},   {"OTRAV", 178, kind::i16},  {"D1", 180, kind::f32},
+    {"F1", 184, kind::f32},     {"D2", 188, kind::f32},     {"F2", 192, kind::f32},
+    {"UNGPOW", 196, kind::f32}, {"UNSCALE", 200, kind::f32}, {"NTR", 204, kind::i32},
+    {"MARK", 208, kind::i16},   {"SHORTPAD", 210, kind::i16}, {"UNASS", 212, kind::i16x14},
+};
+
+constexpr std::uint16_t su_ns = 5;
+constexpr std::uint16_t su_dt = 40000;  // above 32767: an unsigned word
+
+void put(bytes &b, std::size_t at, std::uint32_t v, int width, bool big)
+{
+    for (int k = 0; k < width; ++k) {
+        const int shift = 8 * (big ? width - 1 - k : k);
+        b[at + std::size_t(k)] = std::uint8_t(v >> shift);
+    }
+}
+
+// Word w of trace i, as the 32-bit pattern stored (element e of unass): a
+// different value for every word, element and trace, of both signs.
+std::uint32_t su_value(std::size_t w, int i, int e = 0)
+{
+    const su_word &d = su_words[w];
+    const std::uint32_t k = std::uint32_t(i) * 100 + std::uint32_t(w) + std::uint32_t(e);
+    switch (d.k) {
+    case kind::i32: {
+        const std::int32_t v = std::int32_t(0x01020304 + 104729 * k);
+        return std::uint32_t(k % 2 ? -v : v);
+    }
+    case kind::u16:
+        return d.offset == 114 ? su_ns : su_dt;
+    case kind::f32: {
+        const float f = (k % 2 ? -1.0f : 1.0f) * (float(k) + 0.375f);
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+    default:  // 251 is odd: k * 251 differs modulo 2^16 for every k here
+        return std::uint16_t(0x0102 + 251 * k);
+    }
+}
+
+std::string su_dump_value(std::size_t w, int i)
+{
+    const su_word &d = su_words[w];
+    const std::uint32_t u = su_value(w, i);
+    char buf[16];
+    switch (d.k) {
+    case kind::i32: return " 3 " + std::to_string(std::int32_t(u));
+    case kind::u16: return " 12 " + std::to_string(u);
+    case kind::f32: std::snprintf(buf, sizeof buf, "%08X", u); return std::string(" 4 ") + buf;
+    case kind::i16: return " 2 " + std::to_string(std::int16_t(std::uint16_t(u)));
+    case kind::i16x14: {
+        std::string s = " 2";
+        for (int e = 0; e < 14; ++e)
+            s += " " + std::to_string(std::int16_t(std::uint16_t(su_value(w, i, e))));
+        return s;
+    }
+    }
+    return "";
+}
+
+// `ntraces` traces with every header word set, in either byte order.
+bytes su_file(int ntraces, bool big)
+{
+    bytes b;
+    for (int i = 0; i < ntraces; ++i) {
+        const std::size_t at = b.size();
+        b.resize(at + 240 + 4 * su_ns, 0);
+        for (std::size_t w = 0; w < sizeof su_words / sizeof su_words[0]; ++w) {
+            const su_word &d = su_words[w];
+            switch (d.k) {
+            case kind::i32:
+            case kind::f32: put(b, at + std::size_t(d.offset), su_value(w, i), 4, big); break;
+            case kind::i16x14:
+                for (int e = 0; e < 14; ++e)
+                    put(b, at + std::size_t(d.offset + 2 * e), su_value(w, i, e), 2, big);
+                break;
+            default: put(b, at + std::size_t(d.offset), su_value(w, i), 2, big); break;
+            }
+        }
+        for (int j = 0; j < su_ns; ++j) {
+            const float x = float(i * 100 + j);
+            std::uint32_t u;
+            std::memcpy(&u, &x, 4);
+            put(b, at + 240 + 4 * std::size_t(j), u, 4, big);
+        }
+    }
+    return b;
+}
+
+std::string su_dump(int ntraces)
+{
+    std::string d = "traces " + std::to_string(ntraces) + "\n";
+    for (int i = 0; i < ntraces; ++i)
+        for (std::size_t w = 0; w < sizeof su_words / sizeof su_words[0]; ++w)
+            d += std::to_string(i + 1) + " " + su_words[w].name + su_dump_value(w, i) + "\n";
+    return d;
+}
+
+void su_cases(writer &w)
+{
+    for (bool big : {false, true}) {
+        const std::string order = big ? "be" : "le";
+        // Three whole traces.
+        w.file("words_" + order + ".su", su_file(3, big));
+        w.text("words_" + order + ".su.want", su_dump(3));
+        // Cut inside the last trace's samples: the scan counts the trace.
+        bytes b = su_file(3, big);
+        b.resize(b.size() - 6);
+        w.file("cut_samples_" + order + ".su", b);
+        w.text("cut_samples_" + order + ".su.want", su_dump(3));
+        // A partial header at the end is not a trace.
+        b = su_file(3, big);
+        b.resize(2 * (240 + 4 * su_ns) + 100);
+        w.file("cut_header_" + order + ".su", b);
+        w.text("cut_header_" + order + ".su.want", su_dump(2));
+        std::string &list = big ? w.cases_be : w.cases;
+        for (const char *name : {"words_", "cut_samples_", "cut_header_"})
+            list += "su 0 " + std::string(name) + order + ".su\n";
+    }
+    // No whole header: no result.  SU files carry no signature, so a short
+    // text file (the SEG-2 cases' not_seismic.txt) is such a file too.
+    w.file("no_header.su", bytes(100, 0));
+    w.text("no_header.su.want", "traces 0\n");
+    w.cases += "su 0 no_header.su\n";
+    w.text("not_seismic.txt.want", "traces 0\n");
+    w.cases += "su 0 not_seismic.txt\n";
+    // The library refuses these and says why; the routine adds nothing.
+    w.cases += "su 1 missing.su\n";
+    w.stderr_text += "Unable to open file " + w.path("missing.su") + ".\n";
+    {
+        bytes b = su_file(3, false);
+        b[2 * (240 + 4 * su_ns) + 114] = su_ns + 1;
+        w.file("ns_changes.su", b);
+        w.cases += "su 1 ns_changes.su\n";
+        w.stderr_text += "Function read_segy_header_su.\nNumber of samples changed on trace 3.\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_header_cases <output folder>\n");
+        return 2;
+    }
+    writer w;
+    w.dir = argv[1];
+    seg2_cases(w);
+    su_cases(w);
+    w.text("header_cases.txt", w.cases);
+    w.text("header_cases_be.txt", w.cases_be);
+    w.text("header_expected_stderr.txt", w.stderr_text);
+    return w.ok ? 0 : 1;
+}
