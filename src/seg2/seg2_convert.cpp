@@ -33,10 +33,31 @@ constexpr double max_magnitude(double) { return std::numeric_limits<float>::max(
 // slot * scale, the product formed in double precision.  Each loop is one
 // pass without branches, which the compiler vectorises for the instruction
 // set of the function it is inlined into.
+//
+// Floats descaled where they stand (in == out) take loops of their own over
+// one array: a loop over two arrays that may overlap is vectorised only
+// behind a check of how they overlap, which some compilers fail for arrays
+// that coincide.
+__attribute__((always_inline)) inline void scale_loops(float *v, std::uint64_t n, const sample_scale &s)
+{
+    const double scale = s.scale;
+    if (!s.descale) {
+        return;
+    } else if (max_magnitude(float()) * std::fabs(scale) <= std::numeric_limits<float>::max()) {
+        for (std::uint64_t j = 0; j < n; ++j)
+            v[j] = static_cast<float>(static_cast<double>(v[j]) * scale);
+    } else {
+        for (std::uint64_t j = 0; j < n; ++j)
+            v[j] = to_float(static_cast<double>(v[j]) * scale);
+    }
+}
+
 template <class T>
 __attribute__((always_inline)) inline void store_loops(const T *in, float *out, std::uint64_t n,
                                                        const sample_scale &s)
 {
+    if (static_cast<const void *>(in) == static_cast<const void *>(out))
+        return scale_loops(out, n, s);
     const double scale = s.scale;
     if (!s.descale) {
         for (std::uint64_t j = 0; j < n; ++j)
