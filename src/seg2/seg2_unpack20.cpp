@@ -1,4 +1,4 @@
-// The packed 20-bit format with SSE2, SSSE3 and AVX2.  A group of four
+// The packed 20-bit format with SSE2, SSSE3, AVX2 and AVX-512.  A group of four
 // samples is five little-endian 16-bit words: the exponent word (four 4-bit
 // exponents, the first sample's in the lowest bits), then the four 16-bit
 // two's-complement mantissas; a sample is mantissa × 2^exponent.
@@ -7,8 +7,9 @@
 // 2^30, so it is exact as a float, and mantissa × 2^exponent formed in float
 // arithmetic (a product by a power of two) is exact too.  Descaling widens
 // each value to double, multiplies by the scale and rounds to float, as the
-// scalar loops do; the conversion instructions round to nearest and give an
-// infinity beyond float's range, which is what the scalar to_float gives.
+// scalar loops do; the conversion instructions round as the scalar code's
+// do (to nearest, in the default rounding mode) and give an infinity beyond
+// float's range, which is what the scalar to_float gives.
 //
 // Each kernel is compiled for its own instruction set and only called after
 // cpu_vector_isa() has found that set (common/vector_target.h), so the
