@@ -151,6 +151,23 @@ outcome call(const char *routine, entry_point f, const char *path, void *a1, voi
     return o;
 }
 
+void without_stderr(const char *routine, void (*walk)(void *), void *ctx)
+{
+    init();
+    reset(capture_fd);
+    std::fflush(stderr);
+    const int before = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (before < 0 || ::dup2(capture_fd, 2) < 0)
+        fatal_setup("cannot redirect standard error");
+    walk(ctx);
+    std::fflush(stderr);
+    if (::dup2(before, 2) < 0)
+        fatal_setup("cannot restore standard error");
+    ::close(before);
+    last_err = contents(capture_fd);
+    check(last_err.empty(), routine, "wrote to standard error although it was given a sink");
+}
+
 guarded_array::guarded_array(std::size_t size) : size_(size), buf_(size + 2 * guard)
 {
     for (std::size_t k = 0; k < buf_.size(); ++k)

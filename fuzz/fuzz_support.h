@@ -6,6 +6,7 @@
 #ifndef IDL_SEISIO_FUZZ_SUPPORT_H
 #define IDL_SEISIO_FUZZ_SUPPORT_H
 
+#include "common/diag.h"
 #include "idl/idl_call.h"
 
 #include <cstddef>
@@ -56,6 +57,22 @@ private:
 // query; a host asked for more would fail to create it and not call the
 // trace read with it.
 constexpr std::int64_t max_array = std::int64_t(1) << 20;
+
+// The lines a reader sends to a sink, kept as one text, as the library
+// would have written them to standard error.
+struct sink_lines {
+    std::string text;
+    diag_sink sink() { return {&sink_lines::take, this}; }
+    static void take(void *ctx, const char *line, std::size_t length)
+    {
+        static_cast<sink_lines *>(ctx)->text.append(line, length);
+    }
+};
+
+// Runs `walk`, a reader called with a sink, with standard error captured,
+// and stops the process when it wrote anything there: with a sink, every
+// message must go to the sink.
+void without_stderr(const char *routine, void (*walk)(void *), void *ctx);
 
 // Sets up standard error capture and the sanitizers' report stream; called
 // from LLVMFuzzerInitialize and, in case that did not run, the first call.

@@ -1,9 +1,81 @@
 // The SEG-2 header query on any file: result 0 or 1, a line with every 1,
 // arguments 1 and 2 stored (0 after a failure), argument 3 untouched after a
 // failure, and the same answer when asked twice (no state between calls).
+// The walk under it, as the seisio program calls it (a visitor and a sink),
+// gives the same answer and the same lines, and what it reports holds
+// together: the file block first, trace blocks numbered in turn and lying in
+// the file, each string after its trace's block, without a NUL, and made of
+// bytes the file holds.
 #include "fuzz_support.h"
 
+#include "seg2/seg2_walk.h"
+
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+struct walk_check {
+    const char *path = nullptr;
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    fz::sink_lines lines;
+    std::int32_t ntraces = -7, nsamples = -7, error = -7;
+    float dt = -7.0f;
+    bool file_block = false;
+    int last_trace = 0;  // the trace whose block was reported last
+    std::string problem; // the first thing that did not hold
+
+    void fail(const std::string &what)
+    {
+        if (problem.empty())
+            problem = what;
+    }
+};
+
+void on_file_block(void *ctx, const seg2_file_block &)
+{
+    auto &w = *static_cast<walk_check *>(ctx);
+    if (w.file_block || w.last_trace)
+        w.fail("the file block reported twice or after a trace block");
+    w.file_block = true;
+}
+
+void on_trace_block(void *ctx, const seg2_trace_block &b)
+{
+    auto &w = *static_cast<walk_check *>(ctx);
+    if (!w.file_block)
+        w.fail("a trace block before the file block");
+    if (b.trace != w.last_trace + 1)
+        w.fail("trace block " + std::to_string(b.trace) + " after " + std::to_string(w.last_trace));
+    if (b.offset < 0 || std::uint64_t(b.offset) + 32 > w.size)
+        w.fail("trace block " + std::to_string(b.trace) + " at " + std::to_string(b.offset) + " outside the file");
+    w.last_trace = b.trace;
+}
+
+void on_string(void *ctx, int trace, const char *text, std::size_t length)
+{
+    auto &w = *static_cast<walk_check *>(ctx);
+    if (!w.file_block || trace != w.last_trace)
+        w.fail("a string of trace " + std::to_string(trace) + " after the block of trace " +
+               std::to_string(w.last_trace));
+    if (std::memchr(text, 0, length))
+        w.fail("a string holds a NUL");
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text);
+    if (length > w.size || std::search(w.data, w.data + w.size, bytes, bytes + length) == w.data + w.size)
+        w.fail("a string of " + std::to_string(length) + " bytes that the file does not hold");
+}
+
+void walk(void *ctx)
+{
+    auto &w = *static_cast<walk_check *>(ctx);
+    const seg2_visitor visitor{&w, on_file_block, on_trace_block, on_string};
+    const diag_sink sink = w.lines.sink();
+    const std::int32_t read_flag = 0;
+    seg2_walk(w.path, &visitor, &sink, &w.ntraces, &w.nsamples, &w.dt, nullptr, nullptr, &read_flag, &w.error);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -26,5 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fz::check(o[0].rc == o[1].rc && o[0].err == o[1].err && ntraces[0] == ntraces[1] &&
                   nsamples[0] == nsamples[1] && std::memcmp(&dt[0], &dt[1], sizeof(float)) == 0,
               routine, "a second call on the same file answered differently");
+
+    static const char walker[] = "seg2_walk with a visitor and a sink";
+    walk_check w;
+    w.path = path;
+    w.data = data;
+    w.size = size;
+    fz::without_stderr(walker, walk, &w);
+    fz::check(w.problem.empty(), walker, w.problem);
+    fz::check(w.error == o[0].rc, walker, "a result other than the header query's");
+    fz::check(w.lines.text == o[0].err, walker, "lines other than the header query's: " + w.lines.text);
+    if (w.error == 0) {
+        fz::check(w.ntraces == ntraces[0] && w.nsamples == nsamples[0] &&
+                      std::memcmp(&w.dt, &dt[0], sizeof(float)) == 0,
+                  walker, "counts or interval other than the header query's");
+        fz::check(w.last_trace == w.ntraces, walker, "not every trace block reported");
+    }
     return 0;
 }

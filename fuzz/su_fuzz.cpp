@@ -5,7 +5,12 @@
 // to check the answers themselves: the trace count against the file size,
 // the read's result against the bytes the file holds, and every stored
 // sample against the file's bytes in the byte order the file is told to be.
+// The scan and the read under them, as the seisio program calls them (a
+// visitor and a sink), give the same answers, lines and samples, and the
+// visitor sees each counted header as the file stores it.
 #include "fuzz_support.h"
+
+#include "su/su_walk.h"
 
 #include <cstring>
 
@@ -44,6 +49,78 @@ bool big_endian(const std::uint8_t *data, std::size_t size)
     return le != be && describes(true) && !describes(false);
 }
 
+struct scan_walk {
+    const char *path = nullptr;
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    fz::sink_lines lines;
+    std::int32_t ntraces = -7, nsamples = -7, error = -7;
+    float dt = -7.0f;
+    su_layout layout;
+    std::int32_t seen = 0;        // headers reported
+    std::int64_t next_at = 0;     // file offset of the next header
+    std::int64_t step = 0;        // bytes from one header to the next
+    std::string problem;
+};
+
+void on_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
+{
+    auto &w = *static_cast<scan_walk *>(ctx);
+    if (trace != w.seen + 1 && w.problem.empty())
+        w.problem = "header " + std::to_string(trace) + " after " + std::to_string(w.seen);
+    w.seen = trace;
+    const std::uint16_t ns = order == su_byte_order::big ? std::uint16_t(header[114] << 8 | header[115])
+                                                         : std::uint16_t(header[114] | header[115] << 8);
+    if (trace == 1)
+        w.step = 240 + 4 * std::int64_t(ns);
+    if (w.problem.empty() && (w.next_at + 240 > std::int64_t(w.size) || std::memcmp(header, w.data + w.next_at, 240) != 0))
+        w.problem = "header " + std::to_string(trace) + " is not the file's bytes at " + std::to_string(w.next_at);
+    if (w.problem.empty() && (order == su_byte_order::big) != big_endian(w.data, w.size))
+        w.problem = "header " + std::to_string(trace) + " reported in the other byte order";
+    w.next_at += w.step;
+}
+
+void scan(void *ctx)
+{
+    auto &w = *static_cast<scan_walk *>(ctx);
+    const su_visitor visitor{&w, on_header};
+    const diag_sink sink = w.lines.sink();
+    su_scan(w.path, &visitor, &sink, &w.ntraces, &w.nsamples, &w.dt, &w.error, &w.layout);
+}
+
+struct read_walk {
+    const char *path = nullptr;
+    std::int32_t ntraces = 0, nsamples = 0;
+    float *data = nullptr;
+    fz::sink_lines lines;
+    std::int32_t error = -7;
+};
+
+void read(void *ctx)
+{
+    auto &w = *static_cast<read_walk *>(ctx);
+    const diag_sink sink = w.lines.sink();
+    su_read(w.path, w.ntraces, w.nsamples, w.data, &sink, &w.error);
+}
+
+// The scan with a visitor and a sink against the header query's answer.
+void check_scan(const char *path, const std::uint8_t *data, std::size_t size, const fz::outcome &h,
+                std::int32_t ntraces, std::int32_t nsamples, float dt)
+{
+    static const char walker[] = "su_scan with a visitor and a sink";
+    scan_walk w;
+    w.path = path;
+    w.data = data;
+    w.size = size;
+    fz::without_stderr(walker, scan, &w);
+    fz::check(w.problem.empty(), walker, w.problem);
+    fz::check(w.error == h.rc && w.lines.text == h.err, walker, "a result or lines other than the header query's");
+    fz::check(w.ntraces == ntraces && w.seen == ntraces, walker, "another count, or not every counted header reported");
+    fz::check(h.rc == 1 || (w.nsamples == nsamples && std::memcmp(&w.dt, &dt, sizeof dt) == 0), walker,
+              "samples or interval other than the header query's");
+    fz::check((w.layout.order == su_byte_order::big) == big_endian(data, size), walker, "another byte order");
+}
+
 void read_and_check(const char *path, const std::uint8_t *data, std::size_t size, std::int32_t ntraces,
                     std::int32_t nsamples)
 {
@@ -71,6 +148,19 @@ void read_and_check(const char *path, const std::uint8_t *data, std::size_t size
             fz::check(u == (big ? be32(at) : le32(at)), routine,
                       "sample " + std::to_string(j) + " of trace " + std::to_string(i) + " differs from the file");
         }
+
+    static const char walker[] = "su_read with a sink";
+    fz::guarded_array same(floats);
+    read_walk w;
+    w.path = path;
+    w.ntraces = ntraces;
+    w.nsamples = nsamples;
+    w.data = same.data();
+    fz::without_stderr(walker, read, &w);
+    fz::check(same.guards_intact(), walker, "wrote outside the array");
+    fz::check(w.error == t.rc && w.lines.text == t.err, walker, "a result or lines other than the trace read's");
+    fz::check(floats == 0 || std::memcmp(same.data(), array.data(), floats * sizeof(float)) == 0, walker,
+              "an array other than the trace read's");
 }
 
 } // namespace
@@ -82,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::int32_t ntraces = -7, nsamples = -7;
     float dt = -7.0f;
     const fz::outcome h = fz::call(routine, idl_read_su_header, path, &ntraces, &nsamples, &dt);
+    check_scan(path, data, size, h, ntraces, nsamples, dt);
     if (h.rc == 1) {
         fz::check(ntraces >= 2, routine, "a failed scan must stop at trace 2 or later");
         fz::check(nsamples == -7 && dt == -7.0f, routine, "a failed scan changed the sample count or interval");

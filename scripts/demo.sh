@@ -5,8 +5,9 @@
 # their header values and draws the gather into out/demo/gather.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev gnudatalanguage netpbm
+bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev gnudatalanguage netpbm \
+  nlohmann-json3-dev libcli11-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target idl_seisio make_shot_record >/dev/null
+cmake --build build -j "$(nproc)" --target idl_seisio make_shot_record seisio >/dev/null
 bash examples/run_demo.sh build out/demo
 echo "The picture of the gather: $(pwd)/out/demo/gather.png"

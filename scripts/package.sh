@@ -36,7 +36,7 @@ done
 all=""
 [ ${#kinds[@]} -eq 0 ] && { kinds=(tarball deb win32 win64); all=yes; }
 
-needs=(cmake make g++ dpkg-dev)
+needs=(cmake make g++ dpkg-dev nlohmann-json3-dev libcli11-dev)  # the last two: the seisio program
 for kind in "${kinds[@]}"; do
   case "$kind" in
     deb) needs+=(file) ;;                         # cpack's dpkg-shlibdeps step uses file(1)

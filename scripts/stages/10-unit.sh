@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Release build of the library and the C-level tests, run by ctest.
+# Release build of the library, the seisio program and the C-level tests,
+# run by ctest (the program's tests read its CSV back with python3).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev locales
+bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev locales \
+  nlohmann-json3-dev libcli11-dev python3
 # A locale with a decimal comma, so the tests can show that numbers in SEG-2
 # strings are read the same under it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then

@@ -5,7 +5,8 @@
 # tests labelled "gdl" and fails if any of them was skipped.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev gnudatalanguage netpbm
+bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev gnudatalanguage netpbm \
+  nlohmann-json3-dev libcli11-dev python3
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"

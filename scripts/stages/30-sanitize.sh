@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole test suite once more under AddressSanitizer (with LeakSanitizer)
 # and UndefinedBehaviorSanitizer, in its own build folder; then the
-# concurrency test under ThreadSanitizer.  Any finding fails the stage.
+# concurrency test, and seisio check on many files at once, under
+# ThreadSanitizer.  Any finding fails the stage.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev
+bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev \
+  nlohmann-json3-dev libcli11-dev python3
 jobs=$(nproc)
 step() { echo "---- $1: $(( $(date +%s) - $2 )) s"; }
 
@@ -41,6 +43,9 @@ step "ASan+UBSan tests" "$t"
 
 t=$(date +%s)
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEISIO_SANITIZE=thread -DSEISIO_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target seisio_concurrency_tests
+cmake --build build-tsan -j "$jobs" --target seisio_concurrency_tests seisio_cli_tests
 ./build-tsan/tests/seisio_concurrency_tests
-step "TSan concurrency test" "$t"
+# The program under ThreadSanitizer exits with 66 on a finding, which fails
+# the test that runs it.
+./build-tsan/tests/seisio_cli_tests --gtest_filter='Check.*'
+step "TSan concurrency tests" "$t"

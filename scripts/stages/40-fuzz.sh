@@ -15,7 +15,7 @@ cc=$(command -v clang-14 || command -v clang)
 
 t=$(date +%s)
 CC="$cc" CXX="$cxx" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSEISIO_FUZZ=ON -DSEISIO_BUILD_TESTS=OFF -DSEISIO_BUILD_BENCH=OFF \
+  -DSEISIO_FUZZ=ON -DSEISIO_BUILD_TESTS=OFF -DSEISIO_BUILD_BENCH=OFF -DSEISIO_BUILD_PROGRAM=OFF \
   -DSEISIO_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 targets=(seg2_header seg2_traces su)
 cmake --build build-fuzz -j "$jobs" --target make_seeds "${targets[@]/#/fuzz_}"

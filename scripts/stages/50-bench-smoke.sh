@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Builds the benchmark program and runs it once on tiny files: a smoke test
-# that every benchmark runs and checks its samples.  It never judges speed.
+# Builds the benchmark programs and runs them once on tiny files: a smoke
+# test that every benchmark runs and checks its samples or output.  It never
+# judges speed (on tiny files the program's start dominates its ratios).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ libbenchmark-dev
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target seisio_bench
+cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench
 start=$(date +%s)
 out=$(./build/seisio_bench --seisio_size_mb=1 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^idl_seisio on/,$p'
 # A benchmark that could not check its file reports an error instead of a time.
+if echo "$out" | grep -q 'ERROR OCCURRED'; then
+  echo "$out" | grep 'ERROR OCCURRED'
+  exit 1
+fi
+# The seisio program against the library, on small files and 20 shot records.
+out=$(./build/seisio_cli_bench --cli_size_mb=1 --cli_shots=20 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^seisio against the library/,$p'
 if echo "$out" | grep -q 'ERROR OCCURRED'; then
   echo "$out" | grep 'ERROR OCCURRED'
   exit 1

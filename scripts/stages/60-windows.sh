@@ -3,13 +3,16 @@
 # calls by default there) and for 64-bit Windows, cross-compiled with
 # mingw-w64.  Checks each DLL's export table (the four undecorated names and
 # nothing else) and import table (KERNEL32.dll and msvcrt.dll only), then runs
-# the DLL test and the GoogleTest suite under wine.
+# the DLL test, the GoogleTest suite and seisio.exe under wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 install_start=$(date +%s)
 # wine32 is an i386 package: need-packages.sh adds the architecture first.
-# g++ builds the example record's generator for this machine.
-bash scripts/need-packages.sh cmake make g++ googletest mingw-w64 wine wine64 wine32:i386
+# g++ builds the example record's generator for this machine.  The seisio
+# program takes CLI11 and nlohmann-json, header-only, from the Debian
+# packages (src/cli/CMakeLists.txt hands the compilers just those).
+bash scripts/need-packages.sh cmake make g++ googletest mingw-w64 wine wine64 wine32:i386 \
+  nlohmann-json3-dev libcli11-dev
 install_time=$(( $(date +%s) - install_start ))
 echo "windows: packages ready in ${install_time} s"
 

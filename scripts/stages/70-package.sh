@@ -37,7 +37,7 @@ fail() {
 
 # ------------------------------------------------------------ packages
 bash scripts/need-packages.sh cmake make g++ dpkg-dev file mingw-w64 googletest \
-  gnudatalanguage lintian unzip wine wine64 wine32:i386
+  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev
 step_done "packages installed"
 bash scripts/package.sh
 step_done "four packages made"

@@ -1,0 +1,423 @@
+// Speed of the seisio program against the library it is built on, on a
+// warm page cache:
+//   headers  `seisio headers FILE > out.csv` and `--json > out.json`, a
+//            process each time as users run it, against the library's own
+//            header query of the same file (limit: 3 times the query), for
+//            the 16,383-trace SEG-2 file and the 16,000-trace SU file;
+//   check    `seisio check FOLDER > out.txt` of small shot records against
+//            the library's header query, array and trace read of every file,
+//            one file after another (limit: no slower than that).
+// The iteration time is the median over iterations; the summary at the end
+// gives the ratios and whether each limit was met.
+//
+// Own flags (the benchmark library's flags work too):
+//   --cli_size_mb=N   size of the two large files, MiB (default 256)
+//   --cli_shots=N     shot records in the folder (default 2000)
+//   --cli_dir=DIR     where the files go (default: a new temporary folder,
+//                     removed at the end)
+//   --cli_out=DIR     where seisio's output goes (default: a new folder in
+//                     /dev/shm when there is one, else in the files' folder):
+//                     on a disk, rewriting a file of the same name each
+//                     iteration makes ext4 flush it (auto_da_alloc), and the
+//                     disk would be measured instead of the program
+#include "bench_files.h"
+#include "seg2_writer.h"
+
+#include "idl/idl_call.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+using bench::bench_file;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// Runs seisio with `args`, standard output into `out`; its exit status.
+int run_seisio(const std::vector<std::string> &args, const std::string &out)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{SEISIO_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, SEISIO_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+struct idl_path {
+    explicit idl_path(const std::string &p) : text(p)
+    {
+        desc.slen = std::int32_t(text.size());
+        desc.stype = 0;
+        desc.s = &text[0];
+    }
+    std::string text;
+    IDL_STRING desc;
+};
+
+int header_query(const std::string &path, bool su, std::int32_t &ntr, std::int32_t &ns, float &dt)
+{
+    idl_path p(path);
+    void *argv[4] = {&p.desc, &ntr, &ns, &dt};
+    return su ? idl_read_su_header(4, argv) : idl_read_seg2_header(4, argv);
+}
+
+// What a host's program does with a file: the header query, a zeroed array
+// of its counts, the trace read into it.
+int read_whole(const std::string &path, bool su)
+{
+    std::int32_t ntr = 0, ns = 0;
+    float dt = 0;
+    if (header_query(path, su, ntr, ns, dt) != 0)
+        return 1;
+    std::vector<float> data(std::size_t(ntr) * std::size_t(ns));
+    idl_path p(path);
+    void *argv[4] = {&p.desc, &ntr, &ns, data.data()};
+    return su ? idl_read_su_traces(4, argv) : idl_read_seg2_traces(4, argv);
+}
+
+std::size_t count_lines(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::size_t(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+std::string last_line(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line))
+        last = line;
+    return last;
+}
+
+struct options {
+    std::uint64_t size_mb = 256;
+    int shots = 2000;
+    std::string dir;
+    std::string out;
+};
+
+options opt;
+std::string work;    // the folder of the files
+std::string output;  // the folder of seisio's output
+std::map<std::string, double> times;  // median seconds by benchmark name
+
+// A small shot record as a field recorder writes it: 24 channels of 1500
+// float samples, each trace with the strings of such a recorder.
+seg2w::bytes shot_record(int shot)
+{
+    seg2w::file f;
+    f.strings = {"ACQUISITION_DATE 09/JUN/2017", "ACQUISITION_TIME 16:55:09", "INSTRUMENT BENCH 0001",
+                 "TRACE_SORT AS_ACQUIRED", "UNITS METERS", "NOTE shot " + std::to_string(shot)};
+    for (int ch = 0; ch < 24; ++ch) {
+        std::vector<double> v(1500);
+        for (std::size_t j = 0; j < v.size(); ++j)
+            v[j] = double((ch * 7919 + int(j) * 104729 + shot) % 2001 - 1000) * 0.001;
+        f.traces.push_back(seg2w::make_trace(
+            4, v, "0.001",
+            {"CHANNEL_NUMBER " + std::to_string(ch + 1), "DESCALING_FACTOR 2.697400E-003", "STACK 1",
+             "RECEIVER_LOCATION " + std::to_string(2 * ch) + ".00", "SOURCE_LOCATION -5.00",
+             "RAW_RECORD " + std::to_string(shot) + ".dat"}));
+    }
+    return seg2w::build(f).data;
+}
+
+bool write_shots(const std::string &dir, int n)
+{
+    fs::create_directories(dir);
+    for (int k = 0; k < n; ++k) {
+        const std::string path = dir + "/" + std::to_string(1000 + k) + ".dat";
+        if (fs::exists(path))
+            continue;
+        const seg2w::bytes b = shot_record(1000 + k);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void bm_query(benchmark::State &state, std::string key, const bench_file *f)
+{
+    const bool su = f->fmt == bench::format::su;
+    std::vector<double> t;
+    for (auto _ : state) {
+        std::int32_t ntr = 0, ns = 0;
+        float dt = 0;
+        const auto t0 = clock_type::now();
+        const int rc = header_query(f->path, su, ntr, ns, dt);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0 || ntr != f->ntraces) {
+            state.SkipWithError("header query failed");
+            return;
+        }
+    }
+    times[key] = median(t);
+}
+
+void bm_headers(benchmark::State &state, std::string key, const bench_file *f, bool json)
+{
+    const std::string out = output + "/" + f->name + (json ? ".json" : ".csv");
+    std::vector<std::string> args{"headers"};
+    if (json)
+        args.push_back("--json");
+    args.push_back(f->path);
+    if (run_seisio(args, out) != 0 || count_lines(out) != std::size_t(f->ntraces) + (json ? 2 : 1)) {
+        state.SkipWithError("seisio headers failed or printed other rows");
+        return;
+    }
+    std::vector<double> t;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        const int rc = run_seisio(args, out);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0) {
+            state.SkipWithError("seisio headers failed");
+            return;
+        }
+    }
+    times[key] = median(t);
+    state.counters["MB_out"] = double(fs::file_size(out)) / 1e6;
+}
+
+void bm_check_library(benchmark::State &state, std::string key, const std::vector<std::string> *files)
+{
+    std::vector<double> t;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        int failed = 0;
+        for (const std::string &p : *files)
+            failed += read_whole(p, false);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (failed) {
+            state.SkipWithError("a shot record did not read");
+            return;
+        }
+    }
+    times[key] = median(t);
+}
+
+void bm_check_seisio(benchmark::State &state, std::string key, const std::string *dir, int jobs)
+{
+    const std::string out = output + "/check.txt";
+    std::vector<std::string> args{"check"};
+    if (jobs > 0) {
+        args.push_back("--jobs");
+        args.push_back(std::to_string(jobs));
+    }
+    args.push_back(*dir);
+    const std::string want = "checked " + std::to_string(opt.shots) + " files: " + std::to_string(opt.shots) +
+                             " ok, 0 with warnings, 0 failed, 0 skipped";
+    if (run_seisio(args, out) != 0 || last_line(out) != want) {
+        state.SkipWithError(("seisio check did not say: " + want).c_str());
+        return;
+    }
+    std::vector<double> t;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        const int rc = run_seisio(args, out);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0) {
+            state.SkipWithError("seisio check failed");
+            return;
+        }
+    }
+    times[key] = median(t);
+}
+
+bool parse_own_flags(int &argc, char **argv)
+{
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&](std::size_t skip, long long lo, long long hi, long long &v) {
+            char *end = nullptr;
+            v = std::strtoll(a.c_str() + skip, &end, 10);
+            return end && !*end && v >= lo && v <= hi;
+        };
+        long long v = 0;
+        if (a.rfind("--cli_size_mb=", 0) == 0) {
+            if (!number(14, 1, 2000, v)) {
+                std::fprintf(stderr, "--cli_size_mb takes 1 to 2000\n");
+                return false;
+            }
+            opt.size_mb = std::uint64_t(v);
+        } else if (a.rfind("--cli_shots=", 0) == 0) {
+            if (!number(12, 1, 100000, v)) {
+                std::fprintf(stderr, "--cli_shots takes 1 to 100000\n");
+                return false;
+            }
+            opt.shots = int(v);
+        } else if (a.rfind("--cli_dir=", 0) == 0) {
+            opt.dir = a.substr(10);
+        } else if (a.rfind("--cli_out=", 0) == 0) {
+            opt.out = a.substr(10);
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return true;
+}
+
+void summary(const std::vector<bench_file> &big)
+{
+    std::printf("\nseisio against the library (medians, warm page cache, %u cores):\n",
+                std::thread::hardware_concurrency());
+    // The limits hold for the files of the size; on small ones the
+    // program's start alone outweighs the library's work.
+    const bool judged = opt.size_mb >= 256 && opt.shots >= 2000;
+    auto line = [judged](const std::string &what, const std::string &a, const std::string &b, double limit) {
+        if (!times.count(a) || !times.count(b) || times[b] <= 0) {
+            std::printf("  %-46s not measured\n", what.c_str());
+            return;
+        }
+        const double r = times[a] / times[b];
+        std::printf("  %-46s %9.2f ms / %9.2f ms = %5.2f", what.c_str(), times[a] * 1e3, times[b] * 1e3, r);
+        if (limit > 0 && judged)
+            std::printf("  (limit %.1f: %s)", limit, r <= limit ? "met" : "MISSED");
+        else if (limit > 0)
+            std::printf("  (limit %.1f: not judged on small files)", limit);
+        std::printf("\n");
+    };
+    for (const bench_file &f : big) {
+        const std::string q = "headers/" + f.name + "/library_header_query";
+        line("headers CSV of " + f.name + " / header query", "headers/" + f.name + "/seisio_csv", q, 3);
+        line("headers JSON of " + f.name + " / header query", "headers/" + f.name + "/seisio_json", q, 3);
+    }
+    const std::string lib = "check/" + std::to_string(opt.shots) + "_shots/library_one_by_one";
+    line("check of " + std::to_string(opt.shots) + " shots / library one by one",
+         "check/" + std::to_string(opt.shots) + "_shots/seisio", lib, 1);
+    line("check, one thread / library one by one",
+         "check/" + std::to_string(opt.shots) + "_shots/seisio_one_thread", lib, 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!parse_own_flags(argc, argv))
+        return 2;
+    bool temporary = false;
+    work = opt.dir;
+    if (work.empty()) {
+        char tmpl[] = "/tmp/seisio_cli_bench_XXXXXX";
+        if (!::mkdtemp(tmpl)) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        work = tmpl;
+        temporary = true;
+    }
+    fs::create_directories(work);
+    bool temporary_out = false;
+    output = opt.out;
+    if (output.empty()) {
+        char tmpl[] = "/dev/shm/seisio_cli_out_XXXXXX";
+        std::error_code ec;
+        if (fs::is_directory("/dev/shm", ec) && ::mkdtemp(tmpl)) {
+            output = tmpl;
+            temporary_out = true;
+        } else {
+            output = work;
+        }
+    }
+    fs::create_directories(output);
+
+    std::vector<bench_file> big;
+    for (bench_file &f : bench::plan_files(work, opt.size_mb))
+        if (f.name == "seg2_16383" || f.name == "su")
+            big.push_back(f);
+    for (bench_file &f : big) {
+        std::error_code ec;
+        if (fs::exists(f.path, ec) && fs::file_size(f.path, ec) == bench::planned_size(f)) {
+            f.bytes = bench::planned_size(f);
+        } else if (!bench::write_file(f)) {
+            return 1;
+        }
+    }
+    const std::string shots = work + "/shots_" + std::to_string(opt.shots);
+    if (!write_shots(shots, opt.shots))
+        return 1;
+    std::vector<std::string> shot_files;
+    for (const auto &e : fs::directory_iterator(shots))
+        shot_files.push_back(e.path().string());
+    std::sort(shot_files.begin(), shot_files.end());
+
+    // Each benchmark files its median under its own name.
+    auto add = [](const std::string &name, auto fn, auto... args) {
+        benchmark::RegisterBenchmark(name.c_str(), fn, name, args...)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    for (const bench_file &f : big) {
+        add("headers/" + f.name + "/library_header_query", bm_query, &f);
+        add("headers/" + f.name + "/seisio_csv", bm_headers, &f, false);
+        add("headers/" + f.name + "/seisio_json", bm_headers, &f, true);
+    }
+    const std::string check = "check/" + std::to_string(opt.shots) + "_shots/";
+    add(check + "library_one_by_one", bm_check_library, &shot_files);
+    add(check + "seisio", bm_check_seisio, &shots, 0);
+    add(check + "seisio_one_thread", bm_check_seisio, &shots, 1);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    summary(big);
+    std::printf("  (seisio's output written to %s)\n", output.c_str());
+    if (temporary_out)
+        fs::remove_all(output);
+    if (temporary)
+        fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,333 @@
+#include "check.h"
+
+#include "paths.h"
+#include "printers.h"
+#include "report.h"
+#include "text_out.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Trace-read arrays that files checked at the same time may hold together;
+// a file whose array is larger is read alone.
+constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
+
+// How long a run goes before it shows its progress, and how often the
+// line is redrawn.
+constexpr auto progress_after = std::chrono::milliseconds(500);
+constexpr auto progress_every = std::chrono::milliseconds(100);
+
+enum class verdict { ok, warnings, failed, skipped };
+
+// One file to check, as the command line named it or a folder walk found it.
+struct entry {
+    std::string path;
+    bool in_folder = false;
+    std::string skip_reason;  // set for what a folder holds that is no file to read
+    std::string error;        // set when a folder could not be walked
+};
+
+struct outcome {
+    verdict v = verdict::failed;
+    nlohmann::ordered_json json;  // the file's object of the JSON document
+    std::string line;     // the file's line of the text output
+};
+
+void walk(const fs::path &dir, std::vector<entry> &out)
+{
+    std::error_code ec;
+    std::vector<fs::directory_entry> items;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        items.push_back(*it);
+    if (ec) {
+        entry e;
+        from_fs_path(dir, &e.path);
+        e.in_folder = true;
+        e.error = "cannot read the folder: " + ec.message();
+        out.push_back(e);
+        return;
+    }
+    std::sort(items.begin(), items.end(),
+              [](const fs::directory_entry &a, const fs::directory_entry &b) { return a.path() < b.path(); });
+    for (const fs::directory_entry &item : items) {
+        entry e;
+        e.in_folder = true;
+        if (!from_fs_path(item.path(), &e.path)) {
+            e.error = "its name cannot be given in the system's code page";
+            out.push_back(e);
+            continue;
+        }
+        std::error_code ec2;
+        const bool link = item.is_symlink(ec2);
+        if (item.is_directory(ec2)) {
+            if (link) {
+                e.skip_reason = "a link to a folder, not followed";
+                out.push_back(e);
+            } else {
+                walk(item.path(), out);
+            }
+            continue;
+        }
+        if (!item.is_regular_file(ec2))
+            e.skip_reason = "not a regular file";
+        out.push_back(e);
+    }
+}
+
+std::vector<entry> collect(const std::vector<std::string> &paths)
+{
+    std::vector<entry> out;
+    for (const std::string &p : paths) {
+        if (is_folder(p)) {
+            walk(to_fs_path(p), out);
+        } else {
+            entry e;
+            e.path = p;
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// The lines of a file's calls on one line: each without the spaces around
+// it, one space between them.  The SEG-2 trace read repeats the header
+// query's warnings; they are said once.
+std::string joined(const file_report &r)
+{
+    std::string s;
+    for (const call_result *c : {&r.query, &r.read})
+        for (const std::string &line : c->lines) {
+            if (c == &r.read && std::find(r.query.lines.begin(), r.query.lines.end(), line) != r.query.lines.end())
+                continue;
+            const std::size_t a = line.find_first_not_of(' ');
+            if (a == std::string::npos)
+                continue;
+            const std::size_t b = line.find_last_not_of(' ');
+            if (!s.empty())
+                s += ' ';
+            s.append(line, a, b - a + 1);
+        }
+    return s;
+}
+
+const char *verdict_name(verdict v)
+{
+    switch (v) {
+    case verdict::ok: return "ok";
+    case verdict::warnings: return "warnings";
+    case verdict::failed: return "failed";
+    case verdict::skipped: return "skipped";
+    }
+    return "";
+}
+
+outcome judge(const entry &e, array_buffer &array, bool json)
+{
+    outcome o;
+    nlohmann::ordered_json &j = o.json;
+    auto not_read = [&](verdict v, const std::string &why) {
+        o.v = v;
+        if (json)
+            j = {{"file", native_to_utf8(e.path)}, {"status", verdict_name(v)}, {"format", nullptr},
+                 {"error", native_to_utf8(why)}};
+        else
+            o.line = e.path + (v == verdict::skipped ? ": skipped (" + why + ")" : ": failed: " + why);
+    };
+    if (!e.error.empty()) {
+        not_read(verdict::failed, e.error);
+        return o;
+    }
+    if (!e.skip_reason.empty()) {
+        not_read(verdict::skipped, e.skip_reason);
+        return o;
+    }
+    file_report r;
+    inspect_options options;
+    options.keep_headers = false;
+    inspect(e.path, options, array, r);
+    if (!r.seismic()) {
+        not_read(r.kind == file_kind::not_seismic && e.in_folder ? verdict::skipped : verdict::failed, r.error);
+        return o;
+    }
+    const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty();
+    o.v = !r.read_ok() ? verdict::failed : any_lines ? verdict::warnings : verdict::ok;
+    if (json) {
+        j["file"] = native_to_utf8(e.path);
+        j["status"] = verdict_name(o.v);
+        j["format"] = format_name(r);
+        j["byte_order"] = byte_order_name(r);
+        j["traces"] = r.is_seg2() ? (r.have_file_block ? r.file_block.ntraces : 0) : r.ntraces;
+        j["problems"] = json_problems(r);
+        return o;
+    }
+    switch (o.v) {
+    case verdict::ok: o.line = e.path + ": ok"; break;
+    case verdict::warnings: o.line = e.path + ": ok, with warnings: " + joined(r); break;
+    default: o.line = e.path + ": failed: " + joined(r); break;
+    }
+    return o;
+}
+
+bool stderr_is_terminal()
+{
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(2) != 0;
+#endif
+}
+
+// The progress line on standard error, drawn over itself.
+struct progress {
+    bool shown = false;
+    std::size_t width = 0;
+
+    void draw(std::size_t done, std::size_t total)
+    {
+        const std::string text = "checked " + std::to_string(done) + " of " + std::to_string(total) + " files";
+        std::string line = "\r" + text;
+        if (text.size() < width)
+            line.append(width - text.size(), ' ');
+        width = text.size();
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        shown = true;
+    }
+
+    void clear()
+    {
+        if (!shown)
+            return;
+        std::fputs(("\r" + std::string(width, ' ') + "\r").c_str(), stderr);
+        std::fflush(stderr);
+        shown = false;
+    }
+};
+
+} // namespace
+
+int run_check(const std::vector<std::string> &paths, const check_options &options)
+{
+    const std::vector<entry> entries = collect(paths);
+    const std::size_t n = entries.size();
+    std::vector<outcome> results(n);
+    std::vector<char> ready(n, 0);
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;  // results stored, under the mutex
+    memory_budget budget(array_budget);
+
+    unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
+    if (jobs == 0)
+        jobs = 1;
+    if (jobs > n)
+        jobs = static_cast<unsigned>(n ? n : 1);
+
+    auto work = [&] {
+        array_buffer array(&budget);
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= n)
+                return;
+            outcome o;
+            try {
+                o = judge(entries[i], array, options.json);
+            } catch (const std::exception &ex) {
+                o = outcome();
+                o.json = {{"file", native_to_utf8(entries[i].path)}, {"status", "failed"}, {"format", nullptr},
+                          {"error", std::string("internal error: ") + ex.what()}};
+                o.line = entries[i].path + ": failed: internal error: " + ex.what();
+            }
+            // The printing thread looks for results every progress_every;
+            // it is woken only for the last one, since a wake-up for each
+            // file would cost more than reading a small one.
+            bool last;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                results[i] = std::move(o);
+                ready[i] = 1;
+                last = ++done == n;
+            }
+            if (last)
+                cv.notify_one();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned k = 0; k < jobs; ++k)
+        threads.emplace_back(work);
+
+    // Results are printed in the input order as they arrive; the JSON
+    // document only once it is whole.
+    const auto start = std::chrono::steady_clock::now();
+    const bool terminal = stderr_is_terminal();
+    progress bar;
+    std::size_t counts[4] = {0, 0, 0, 0};
+    std::size_t printed = 0;
+    bool write_failed = false;
+    while (printed < n) {
+        std::string text;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait_for(lock, progress_every, [&] { return done == n; });
+            for (; printed < n && ready[printed]; ++printed) {
+                ++counts[static_cast<int>(results[printed].v)];
+                if (!options.json) {
+                    text += results[printed].line;
+                    text += '\n';
+                    results[printed].line.clear();
+                }
+            }
+        }
+        if (!text.empty()) {
+            bar.clear();
+            write_failed |= !write_out(stdout, text);
+        }
+        if (terminal && printed < n && std::chrono::steady_clock::now() - start > progress_after)
+            bar.draw(printed, n);
+    }
+    for (std::thread &t : threads)
+        t.join();
+    bar.clear();
+
+    const std::size_t ok = counts[0], warnings = counts[1], failed = counts[2], skipped = counts[3];
+    if (options.json) {
+        nlohmann::ordered_json doc;
+        nlohmann::ordered_json files = nlohmann::ordered_json::array();
+        for (outcome &o : results)
+            files.push_back(std::move(o.json));
+        doc["files"] = std::move(files);
+        doc["counts"] = {{"files", n}, {"ok", ok}, {"warnings", warnings}, {"failed", failed}, {"skipped", skipped}};
+        write_failed |= !write_out(stdout, doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    } else {
+        const std::string last = "checked " + std::to_string(n) + (n == 1 ? " file: " : " files: ") +
+                                 std::to_string(ok) + " ok, " + std::to_string(warnings) + " with warnings, " +
+                                 std::to_string(failed) + " failed, " + std::to_string(skipped) + " skipped\n";
+        write_failed |= !write_out(stdout, last);
+    }
+    if (write_failed) {
+        std::fputs("seisio check: cannot write the results to standard output\n", stderr);
+        return 1;
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace cli

@@ -1,0 +1,198 @@
+// seisio: looks inside SEG-2 and SU files with the library's readers.
+//   seisio info FILE...      what each file holds and whether it reads
+//   seisio headers FILE      every trace's header values, CSV or JSON
+//   seisio check PATH...     which files of a folder read and which fail
+// Exit status 0: success; 1: a file could not be read; 2: a usage error.
+#include "check.h"
+#include "printers.h"
+#include "report.h"
+#include "seisio_version.h"
+#include "text_out.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+constexpr int exit_ok = 0, exit_unread = 1, exit_usage = 2;
+
+// A file that is no SEG-2 or SU file to read, said in one line.
+void say_not_read(const char *command, const cli::file_report &r)
+{
+    std::fprintf(stderr, "seisio %s: %s: %s\n", command, r.path.c_str(), r.error.c_str());
+}
+
+bool write_or_say(const char *command, const std::string &text)
+{
+    if (cli::write_out(stdout, text))
+        return true;
+    std::fprintf(stderr, "seisio %s: cannot write to standard output\n", command);
+    return false;
+}
+
+int run_info(const std::vector<std::string> &files, bool json)
+{
+    int status = exit_ok;
+    std::string text;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    cli::array_buffer array;
+    for (const std::string &path : files) {
+        cli::file_report r;
+        inspect(path, cli::inspect_options(), array, r);
+        if (!r.read_ok())
+            status = exit_unread;
+        if (!r.seismic())
+            say_not_read("info", r);
+        if (json) {
+            list.push_back(cli::info_json(r));
+        } else if (r.seismic()) {
+            if (!text.empty())
+                text += '\n';
+            text += cli::info_text(r);
+        }
+    }
+    if (json) {
+        const nlohmann::ordered_json doc = {{"files", std::move(list)}};
+        text = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    }
+    return write_or_say("info", text) ? status : exit_unread;
+}
+
+int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys)
+{
+    cli::file_report r;
+    cli::array_buffer array;
+    cli::inspect_options options;
+    options.trace_read = false;
+    inspect(path, options, array, r);
+    if (!r.seismic()) {
+        say_not_read("headers", r);
+        return exit_unread;
+    }
+    if (keys && r.kind == cli::file_kind::su)
+        if (const char *key = cli::unknown_su_word(*keys)) {
+            std::fprintf(stderr, "seisio headers: %s is an SU file, and no SU header word is named %s\n",
+                         path.c_str(), key);
+            return exit_usage;
+        }
+    if (!(json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout))) {
+        std::fprintf(stderr, "seisio headers: cannot write to standard output\n");
+        return exit_unread;
+    }
+    if (!json)
+        for (const std::string &line : r.query.lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
+    return r.query.error ? exit_unread : exit_ok;
+}
+
+int run(int argc, char **argv)
+{
+    CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers.", "seisio");
+    app.set_version_flag("--version", std::string("seisio ") + SEISIO_VERSION);
+    app.require_subcommand(1);
+    // Options are --name on every system: on Windows, CLI11 would take a
+    // path that begins with / for an option.
+    app.allow_windows_style_options(false);
+    app.footer("Exit status: 0 success, 1 a file could not be read, 2 a usage error.\n"
+               "Examples:\n"
+               "  seisio info shot1001.dat\n"
+               "  seisio headers shot1001.dat > shot1001.csv\n"
+               "  seisio headers --json line1.su\n"
+               "  seisio check field_data/");
+
+    std::vector<std::string> info_files, check_paths, keys;
+    std::string headers_file;
+    bool info_json = false, headers_json = false, check_json = false;
+    unsigned jobs = 0;
+
+    CLI::App *info = app.add_subcommand(
+        "info", "Per file: format, byte order, traces, samples, interval, format codes, file strings, "
+                "and every problem of the header query and the trace read.");
+    info->add_option("FILE", info_files, "SEG-2 or SU files")->required();
+    info->add_flag("--json", info_json, "One JSON document instead of text");
+    info->footer("Example: seisio info shot1001.dat shot1001.su");
+
+    CLI::App *headers = app.add_subcommand(
+        "headers", "One row per trace: SEG-2 trace number, samples, format code and a column per keyword of the "
+                   "trace strings; SU trace number and every header word by its Seismic Unix name.");
+    headers->add_option("FILE", headers_file, "a SEG-2 or SU file")->required();
+    CLI::Option *json_flag = headers->add_flag("--json", headers_json, "One JSON document instead of CSV");
+    headers->add_option("-k,--keys", keys,
+                        "Only these columns, in this order: SEG-2 keywords or SU header words (unass1 to unass14)")
+        ->delimiter(',')
+        ->excludes(json_flag);
+    headers->footer("Examples:\n"
+                    "  seisio headers shot1001.dat > shot1001.csv\n"
+                    "  seisio headers --keys CHANNEL_NUMBER,RECEIVER_LOCATION,SOURCE_LOCATION shot1001.dat\n"
+                    "  seisio headers --keys tracl,offset,sx,gx line1.su");
+
+    CLI::App *check = app.add_subcommand(
+        "check", "Reads every file (folders recursively) as a program of the library's users would, and prints "
+                 "one line per file: ok, or its problems.  Files of another kind inside a folder are skipped.");
+    check->add_option("PATH", check_paths, "files and folders")->required();
+    check->add_flag("--json", check_json, "One JSON document instead of text");
+    check->add_option("-j,--jobs", jobs, "files read at the same time (default: one per core)")
+        ->check(CLI::Range(1u, 4096u));
+    check->footer("Example: seisio check field_data/ extra/shot1002.dat");
+
+    // A first word that is no command or option of the program is named
+    // (CLI11 would only say that a command is missing).
+    if (argc > 1) {
+        const std::string first = argv[1];
+        bool known = first == "-h" || first == "--help" || first == "--version";
+        for (const CLI::App *sub : {info, headers, check})
+            known = known || first == sub->get_name();
+        if (!known) {
+            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers and check (see seisio --help)\n",
+                         first[0] == '-' ? "option" : "command", argv[1]);
+            return exit_usage;
+        }
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        if (e.get_exit_code() == 0)
+            return app.exit(e);
+        std::string command = "seisio";
+        for (const CLI::App *sub : {info, headers, check})
+            if (sub->count() > 0)
+                command += " " + sub->get_name();
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(), command.c_str());
+        return exit_usage;
+    }
+    if (info->parsed())
+        return run_info(info_files, info_json);
+    if (headers->parsed())
+        return run_headers(headers_file, headers_json, headers->count("--keys") ? &keys : nullptr);
+    cli::check_options options;
+    options.json = check_json;
+    options.jobs = jobs;
+    return cli::run_check(check_paths, options);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+#if defined(_WIN32)
+    // The bytes as written: CSV and JSON come out the same on every system.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "seisio: internal error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "seisio: internal error\n");
+    }
+    return exit_unread;
+}

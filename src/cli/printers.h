@@ -1,0 +1,45 @@
+// The printers: each turns a filled report into the text of one command's
+// output, whole, so that nothing is printed before everything is known.
+#ifndef SEISIO_CLI_PRINTERS_H
+#define SEISIO_CLI_PRINTERS_H
+
+#include "report.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// seisio headers: one row per trace, CSV or the JSON document, written to
+// `f` as they are made (the report is whole before they start); false when
+// writing failed.
+bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f);
+
+// The CSV of only some columns: `keys` names SEG-2 keywords or SU header
+// words (unass1 to unass14 for unass), in the order they are printed.  The
+// first key that names no SU header word, or null.
+const char *unknown_su_word(const std::vector<std::string> &keys);
+bool headers_json(const file_report &r, std::FILE *f);
+
+// seisio info: the text block of one file, and its JSON object.
+std::string info_text(const file_report &r);
+nlohmann::ordered_json info_json(const file_report &r);
+
+// A SEG-2 string split into its keyword (up to the first space or tab) and
+// its value (after the keyword and the spaces and tabs that follow it).
+void split_keyword(std::string_view text, std::string_view *keyword, std::string_view *value);
+
+// Text of a library line or a SEG-2 string for a JSON document: its bytes
+// as Latin-1 characters.
+nlohmann::ordered_json json_text(std::string_view text);
+
+// Every line the calls wrote, the header query's first.
+nlohmann::ordered_json json_problems(const file_report &r);
+
+} // namespace cli
+
+#endif

@@ -1,0 +1,272 @@
+#include "report.h"
+
+#include "common/seis_file.h"
+#include "paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace cli {
+
+const char not_seismic_text[] = "not a SEG-2 or SU file";
+
+namespace {
+
+constexpr std::uint16_t seg2_block_id = 0x3A55;
+constexpr std::uint16_t seg2_reversed_id = 0x553A;
+// A buffer kept for the next file holds at most this many floats.
+constexpr std::uint64_t keep_floats = std::uint64_t(16) << 20;
+
+// The sink of one call: each line into `lines`, its newline left off.
+void take_line(void *ctx, const char *text, std::size_t length)
+{
+    if (length > 0 && text[length - 1] == '\n')
+        --length;
+    static_cast<std::vector<std::string> *>(ctx)->emplace_back(text, length);
+}
+
+struct seg2_collector {
+    file_report *report;
+    bool keep_strings;
+};
+
+void on_file_block(void *ctx, const seg2_file_block &block)
+{
+    const seg2_collector &c = *static_cast<seg2_collector *>(ctx);
+    file_report &r = *c.report;
+    r.have_file_block = true;
+    r.file_block = block;
+    // Room for the traces and for strings as recorders write them (about 20
+    // of 25 bytes a trace), so that the lists are not copied as they grow;
+    // room that is never used costs no memory.
+    r.traces.reserve(block.ntraces);
+    if (c.keep_strings) {
+        r.seg2_strings.reserve(32 * std::size_t(block.ntraces) + 64);
+        r.string_bytes.reserve(1024 * std::size_t(block.ntraces) + 4096);
+    }
+}
+
+void on_trace_block(void *ctx, const seg2_trace_block &block)
+{
+    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
+    if (r.traces.empty())
+        r.file_strings_end = r.seg2_strings.size();
+    r.traces.push_back({block, r.seg2_strings.size(), r.seg2_strings.size()});
+}
+
+void on_string(void *ctx, int trace, const char *text, std::size_t length)
+{
+    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
+    r.seg2_strings.push_back({r.string_bytes.size(), length});
+    r.string_bytes.append(text, length);
+    if (trace == 0)
+        r.file_strings_end = r.seg2_strings.size();
+    else if (!r.traces.empty())
+        r.traces.back().end_string = r.seg2_strings.size();
+}
+
+struct su_collector {
+    std::vector<std::uint8_t> *headers;
+    std::int64_t file_size;
+};
+
+void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
+{
+    const su_collector &c = *static_cast<su_collector *>(ctx);
+    if (trace == 1) {
+        // Room for as many headers as the file holds traces of the first one's size.
+        const std::int64_t step = su_header_size + 4 * std::int64_t(su_load16(header + su_ns_offset, order));
+        c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
+    }
+    c.headers->insert(c.headers->end(), header, header + su_header_size);
+}
+
+// Opens the file and tells its format from its first bytes.
+void detect(const std::string &path, file_report &r)
+{
+    seis_file file;
+    errno = 0;
+    if (!file.open(path.c_str())) {
+        const int e = errno;
+        r.kind = file_kind::unreadable;
+        if (is_folder(path))
+            r.error = "a folder, not a file";
+        else
+            r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");
+        return;
+    }
+    r.size = file.size();
+    std::uint8_t first[su_header_size];
+    const std::uint64_t got = file.read_at(0, first, sizeof first);
+    r.kind = file_kind::not_seismic;
+    r.error = not_seismic_text;
+    if (got >= 2) {
+        const std::uint16_t id = static_cast<std::uint16_t>(first[0] | (first[1] << 8));
+        if (id == seg2_block_id || id == seg2_reversed_id) {
+            r.kind = id == seg2_block_id ? file_kind::seg2 : file_kind::seg2_reversed;
+            r.order = id == seg2_block_id ? su_byte_order::little : su_byte_order::big;
+            r.error.clear();
+            return;
+        }
+    }
+    const su_layout layout = su_file_layout(file, got == sizeof first ? first : nullptr);
+    if (layout.described) {
+        r.kind = file_kind::su;
+        r.order = layout.order;
+        r.error.clear();
+    }
+}
+
+// The trace read into an array of nsamples x ntraces floats, as a host
+// creates it from the header query's answer.
+void trace_read(file_report &r, array_buffer &array)
+{
+    r.read.run = true;
+    const std::int64_t n =
+        r.ntraces > 0 && r.nsamples > 0 ? std::int64_t(r.ntraces) * std::int64_t(r.nsamples) : 0;
+    float *data = array.get(static_cast<std::uint64_t>(n));
+    if (!data) {
+        r.read.error = 1;
+        r.read.lines.push_back("The array of " + std::to_string(r.nsamples) + " x " + std::to_string(r.ntraces) +
+                               " floats for the trace read cannot be made: not enough memory.");
+        array.done();
+        return;
+    }
+    const diag_sink sink{take_line, &r.read.lines};
+    if (r.is_seg2()) {
+        std::int32_t ntraces = 0, nsamples = 0;
+        float dt = 0.0f;
+        const std::int32_t read_flag = 1;
+        seg2_walk(r.path.c_str(), nullptr, &sink, &ntraces, &nsamples, &dt, data, &n, &read_flag, &r.read.error);
+    } else {
+        su_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
+    }
+    array.done();
+}
+
+} // namespace
+
+void memory_budget::acquire(std::uint64_t bytes)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    freed_.wait(lock, [&] { return in_use_ == 0 || in_use_ + bytes <= limit_; });
+    in_use_ += bytes;
+}
+
+void memory_budget::release(std::uint64_t bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        in_use_ -= bytes;
+    }
+    freed_.notify_all();
+}
+
+array_buffer::~array_buffer()
+{
+    done();
+    std::free(data_);
+}
+
+float *array_buffer::get(std::uint64_t n)
+{
+    const std::uint64_t want = n ? n : 1;
+    if (want > std::numeric_limits<std::size_t>::max() / sizeof(float))
+        return nullptr;
+    if (budget_ && want > keep_floats) {
+        counted_ = want * sizeof(float);
+        budget_->acquire(counted_);
+    }
+    if (want > size_) {
+        std::free(data_);
+        size_ = 0;
+        data_ = static_cast<float *>(std::malloc(static_cast<std::size_t>(want) * sizeof(float)));
+        if (data_)
+            size_ = want;
+    }
+    return data_;
+}
+
+void array_buffer::done()
+{
+    if (size_ > keep_floats) {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = 0;
+    }
+    if (budget_ && counted_) {
+        budget_->release(counted_);
+        counted_ = 0;
+    }
+}
+
+void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &r)
+{
+    r = file_report();
+    r.path = path;
+    detect(path, r);
+    if (!r.seismic())
+        return;
+
+    r.query.run = true;
+    const diag_sink sink{take_line, &r.query.lines};
+    if (r.is_seg2()) {
+        seg2_collector collector{&r, options.keep_headers};
+        const seg2_visitor visitor{&collector, on_file_block, on_trace_block,
+                                   options.keep_headers ? on_string : nullptr};
+        const std::int32_t read_flag = 0;
+        seg2_walk(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, nullptr, nullptr, &read_flag,
+                  &r.query.error);
+        if (r.traces.empty())
+            r.file_strings_end = r.seg2_strings.size();
+    } else {
+        su_collector collector{&r.su_headers, r.size};
+        const su_visitor visitor{&collector, options.keep_headers ? on_su_header : nullptr};
+        su_layout layout;
+        su_scan(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
+        r.order = layout.order;
+    }
+    if (r.query.error == 0 && options.trace_read)
+        trace_read(r, array);
+}
+
+const char *format_name(const file_report &r)
+{
+    return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : nullptr;
+}
+
+const char *byte_order_name(const file_report &r)
+{
+    if (!r.seismic())
+        return nullptr;
+    return r.order == su_byte_order::little ? "little" : "big";
+}
+
+int seg2_quarter_bytes(int code)
+{
+    switch (code) {
+    case 1: return 8;
+    case 2: return 16;
+    case 3: return 10;
+    case 4: return 16;
+    case 5: return 32;
+    default: return 0;
+    }
+}
+
+std::int64_t trace_bytes(const file_report &r)
+{
+    std::int64_t sum = 0;
+    if (r.is_seg2()) {
+        for (const seg2_trace &t : r.traces)
+            sum += t.block.block_size + std::int64_t(t.block.nsamples) * seg2_quarter_bytes(t.block.format_code) / 4;
+    } else if (r.kind == file_kind::su) {
+        for (std::size_t i = 0; i < r.su_header_count(); ++i)
+            sum += su_header_size + 4 * std::int64_t(su_load16(r.su_header(i) + su_ns_offset, r.order));
+    }
+    return sum;
+}
+
+} // namespace cli

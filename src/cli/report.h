@@ -1,0 +1,147 @@
+// What the seisio program knows of one file: filled once by the readers
+// (the format told from the bytes, the header query with everything its
+// walk reports, the trace read), then printed by the printers.
+#ifndef SEISIO_CLI_REPORT_H
+#define SEISIO_CLI_REPORT_H
+
+#include "seg2/seg2_walk.h"
+#include "su/su_walk.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+enum class file_kind {
+    unreadable,     // missing, a folder, or not opened; `error` says why
+    not_seismic,    // neither SEG-2 nor SU
+    seg2,
+    seg2_reversed,  // SEG-2's block id in the reversed byte order
+    su
+};
+
+// The text of "not a SEG-2 or SU file", as every command says it.
+extern const char not_seismic_text[];
+
+// One library call: its result and the lines it wrote, without their
+// newlines.
+struct call_result {
+    bool run = false;
+    std::int32_t error = 0;
+    std::vector<std::string> lines;
+};
+
+// A SEG-2 string as the walk reported it: `length` bytes from `offset` of
+// the report's string bytes.
+struct string_ref {
+    std::size_t offset;
+    std::size_t length;
+};
+
+struct seg2_trace {
+    seg2_trace_block block;
+    std::size_t first_string;  // its strings: seg2_strings[first_string, end_string)
+    std::size_t end_string;
+};
+
+struct file_report {
+    std::string path;  // as given
+    file_kind kind = file_kind::unreadable;
+    std::string error; // why the file is unreadable
+    std::int64_t size = 0;
+    su_byte_order order = su_byte_order::little;
+
+    // SEG-2: the file block (once accepted), the file descriptor strings
+    // and the traces whose blocks were read, in file order.
+    bool have_file_block = false;
+    seg2_file_block file_block{};
+    std::string string_bytes;          // every string's text, back to back
+    std::vector<string_ref> seg2_strings;
+    std::size_t file_strings_end = 0;  // seg2_strings[0, file_strings_end): file strings
+    std::vector<seg2_trace> traces;
+
+    // SU: each header the scan counted, 240 bytes as stored.
+    std::vector<std::uint8_t> su_headers;
+
+    // The header query's answer (valid when query.error is 0) and the two
+    // calls.  The trace read runs only after a header query that succeeded.
+    std::int32_t ntraces = 0, nsamples = 0;
+    float dt = 0.0f;
+    call_result query, read;
+
+    bool seismic() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed || kind == file_kind::su; }
+    bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
+    std::size_t su_header_count() const { return su_headers.size() / su_header_size; }
+    const std::uint8_t *su_header(std::size_t i) const { return su_headers.data() + i * su_header_size; }
+    std::string_view text(const string_ref &s) const { return {string_bytes.data() + s.offset, s.length}; }
+    // Whether both calls that ran succeeded.
+    bool read_ok() const { return seismic() && query.error == 0 && (!read.run || read.error == 0); }
+};
+
+// The bytes of trace-read arrays that files read at the same time may hold
+// together.  One array larger than the limit is read alone.
+class memory_budget {
+public:
+    explicit memory_budget(std::uint64_t limit) : limit_(limit) {}
+    void acquire(std::uint64_t bytes);
+    void release(std::uint64_t bytes);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::uint64_t limit_, in_use_ = 0;
+};
+
+// Memory for the trace read's array, kept between files by a caller that
+// reads many (the readers never keep memory between calls; this program
+// may).  With a budget, each array is counted against it while it is read.
+class array_buffer {
+public:
+    explicit array_buffer(memory_budget *budget = nullptr) : budget_(budget) {}
+    array_buffer(const array_buffer &) = delete;
+    array_buffer &operator=(const array_buffer &) = delete;
+    ~array_buffer();
+    // Room for n floats, not cleared, until done(); null when it cannot be had.
+    float *get(std::uint64_t n);
+    // The array is read: a large buffer is given back, a small one kept
+    // for the next file.
+    void done();
+
+private:
+    memory_budget *budget_;
+    float *data_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t counted_ = 0;  // bytes acquired from the budget
+};
+
+struct inspect_options {
+    bool keep_headers = true;  // keep the blocks, strings and SU headers
+    bool trace_read = true;    // run the trace read after the header query
+};
+
+// Tells the file's format from its bytes and runs the library's calling
+// order on it: the header query, then (when asked and the query succeeded)
+// the trace read into an array of nsamples x ntraces floats with those
+// counts, every message taken into the report.
+void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &out);
+
+// The format's name and byte order, as the printers give them.
+const char *format_name(const file_report &r);  // "SEG-2", "SU" or null
+const char *byte_order_name(const file_report &r);
+
+// Bytes per sample of a SEG-2 data format code, times 4 (code 3 packs
+// four samples in 10 bytes); 0 for a non-standard code.
+int seg2_quarter_bytes(int code);
+
+// The file's bytes that its traces account for: SEG-2 descriptor blocks
+// and the samples their counts and format codes call for; SU headers and
+// samples.
+std::int64_t trace_bytes(const file_report &r);
+
+} // namespace cli
+
+#endif
