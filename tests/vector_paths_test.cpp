@@ -8,6 +8,8 @@
 #include "common/cpu_features.h"
 #include "seg2/seg2_convert.h"
 #include "seg2/seg2_reader.h"
+#include "seg2_writer.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,44 @@ TEST(VectorPaths, ByteSwapOfEveryLengthAndPlace)
                                                << at << ", byte " << k;
                 }
             }
+}
+
+// The trace read turns to the vector code once it has met 65,536 samples
+// (weighted): a file long enough for that, every format twice, read
+// through the exported entry point, gives in every trace what the
+// reference conversion of its data block gives.
+TEST(VectorPaths, TraceReadOfALongFile)
+{
+    const std::size_t ns = 4 * 4099;
+    std::mt19937 rng(5);
+    seg2w::file f;
+    for (int round = 0; round < 2; ++round)
+        for (int code = 1; code <= 5; ++code) {
+            std::vector<double> v(ns);
+            for (auto &x : v) {
+                const double m = double(std::int16_t(rng()));
+                x = code == 3 ? m * double(1 << (rng() % 16)) : code == 2 ? m * 65537.0 : code == 1 ? m : m / 3.0;
+            }
+            f.traces.push_back(seg2w::make_trace(code, v, "0.001", {"DESCALING_FACTOR 0.0125", "STACK 4"}));
+        }
+    const auto r = ts::traces(idl_read_seg2_traces, ts::write_file("long.sg2", seg2w::build(f).data),
+                              std::int32_t(f.traces.size()), std::int32_t(ns), f.traces.size() * ns);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_TRUE(r.guards_intact);
+    const sample_scale s = seg2_sample_scale(0.0125f, 4);
+    for (std::size_t i = 0; i < f.traces.size(); ++i) {
+        const seg2w::trace &t = f.traces[i];
+        std::vector<std::uint8_t> block = t.data;
+        std::vector<float> want(ns);
+        if (t.code == 3)
+            convert_seg2_20bit(reinterpret_cast<std::uint16_t *>(block.data()), want.data(), ns, s,
+                               reference_level());
+        else
+            convert_seg2_samples(t.code, block.data(), want.data(), ns, s, reference_level());
+        for (std::size_t j = 0; j < ns; ++j)
+            ASSERT_EQ(bits(r.data[i * ns + j]), bits(want[j])) << "trace " << i + 1 << " (code " << int(t.code)
+                                                               << "), sample " << j;
+    }
 }
 
 #if defined(_WIN32) && defined(__i386__)

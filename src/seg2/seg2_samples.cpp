@@ -151,12 +151,14 @@ bool read_float32(seis_file &file, const diag_sink *sink, int trace, std::int64_
 } // namespace
 
 bool read_seg2_samples(seis_file &file, const diag_sink *sink, int trace, const trace_info &info,
-                       int code, std::int64_t data_pos, float *out, vector_isa isa, next_block *next)
+                       int code, std::int64_t data_pos, float *out, call_vector_level *vectors,
+                       next_block *next)
 {
     const std::uint64_t ns = info.nsamples;
     const sample_scale s = seg2_sample_scale(info.descaling_factor, info.stack);
     if (ns == 0 && code >= 1 && code <= 5)
         return true;
+    const vector_isa isa = vectors->for_samples(ns, code == 3 ? 4 : 1);
     switch (code) {
     case 1: return read_typed<std::int16_t>(file, sink, trace, data_pos, ns, "sdata", code, out, s, isa, next);
     case 2: return read_typed<std::int32_t>(file, sink, trace, data_pos, ns, "ldata", code, out, s, isa, next);

@@ -461,19 +461,25 @@ void su_file_round_trip(const routines &r)
 // what an aligned call gives, and none faults.
 void calls_on_a_stack_aligned_to_4_bytes(const routines &r)
 {
+    // A read turns to vector code once it has met some 65,536 samples (the
+    // 20-bit ones and the swapped ones count four times): the traces come in
+    // every format twice, 16,384 samples each, and the SU file has 40 traces
+    // of 4000.
+    constexpr std::int32_t ns = 16384, su_traces = 40, su_ns = 4000;
     seg2w::file f;
     std::vector<double> ints, fracs;
-    for (int j = 0; j < 256; ++j) {
+    for (int j = 0; j < ns; ++j) {
         ints.push_back(double((j * 37) % 2001 - 1000) * (j % 3 == 0 ? 16 : 1));
         fracs.push_back(double(j) * 0.37 - 40.0);
     }
-    for (int code = 1; code <= 5; ++code)
-        f.traces.push_back(seg2w::make_trace(code, code == 4 || code == 5 ? fracs : ints, "0.00025",
-                                             {"DESCALING_FACTOR 0.0125", "STACK 4"}));
+    for (int round = 0; round < 2; ++round)
+        for (int code = 1; code <= 5; ++code)
+            f.traces.push_back(seg2w::make_trace(code, code == 4 || code == 5 ? fracs : ints, "0.00025",
+                                                 {"DESCALING_FACTOR 0.0125", "STACK 4"}));
     const std::string seg2_path = scratch_dir + "aligned_to_4.sg2";
     const std::string su_path = scratch_dir + "aligned_to_4_be.su";
     if (!write_file(seg2_path, seg2w::build(f).data) ||
-        !write_file(su_path, suw::in_order(suw::make_file(20, 300, 250), suw::order::big))) {
+        !write_file(su_path, suw::in_order(suw::make_file(su_traces, su_ns, 250), suw::order::big))) {
         check(false, "writing the files for the calls on a stack aligned to 4 bytes");
         return;
     }
@@ -481,7 +487,7 @@ void calls_on_a_stack_aligned_to_4_bytes(const routines &r)
         FARPROC routine;
         std::string path;
         std::int32_t a1, a2;
-    } reads[] = {{r.seg2_traces, seg2_path, 5, 256}, {r.su_traces, su_path, 20, 300}};
+    } reads[] = {{r.seg2_traces, seg2_path, 10, ns}, {r.su_traces, su_path, su_traces, su_ns}};
     for (const auto &rd : reads) {
         const traces_result aligned = traces(rd.routine, rd.path, rd.a1, rd.a2, std::size_t(rd.a1 * rd.a2));
         check_eq(aligned.o.rc, 0, rd.path + ", aligned call: result 0, stderr " + quoted(aligned.o.err));
@@ -498,13 +504,10 @@ void calls_on_a_stack_aligned_to_4_bytes(const routines &r)
             check(data == aligned.data, what + ": the samples of an aligned call");
         }
     }
-    const std::vector<float> want = [] {
-        std::vector<float> v;
-        for (int i = 0; i < 20; ++i)
-            for (int j = 0; j < 300; ++j) v.push_back(suw::sample_value(i, j));
-        return v;
-    }();
-    const traces_result be = traces(r.su_traces, su_path, 20, 300, want.size());
+    std::vector<float> want;
+    for (int i = 0; i < su_traces; ++i)
+        for (int j = 0; j < su_ns; ++j) want.push_back(suw::sample_value(i, j));
+    const traces_result be = traces(r.su_traces, su_path, su_traces, su_ns, want.size());
     check(be.data == want, "big-endian SU file: every sample as written");
     DeleteFileA(seg2_path.c_str());
     DeleteFileA(su_path.c_str());
