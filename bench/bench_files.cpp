@@ -218,6 +218,8 @@ bool write_su(bench_file &f)
             samples[std::size_t(j)] = value_f32(i, j);
         trace.clear();
         suw::append_trace(trace, std::uint16_t(f.nsamples), 250, samples, i + 1);
+        if (f.big_endian)
+            trace = suw::twin(trace);
         if (!put(out.get(), trace, f.path))
             return false;
     }
@@ -233,7 +235,6 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
     std::vector<bench_file> files;
     // A few thousand traces each; the sample count fills the size.
     const std::int32_t ntr = std::int32_t(std::clamp<std::uint64_t>(size_mb * 16, 4, 4096));
-    const double min_ratio[] = {0, 0.6, 0.8, 0.6, 0.9, 0.8};
     for (int code = 1; code <= 5; ++code) {
         bench_file f;
         f.name = "seg2_code" + std::to_string(code);
@@ -241,7 +242,10 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
         f.code = code;
         f.ntraces = ntr;
         f.nsamples = round4(std::uint64_t(double(size) / (double(ntr) * bytes_per_sample(code))));
-        f.min_read_ratio = min_ratio[code];
+        // Every code within 10 % of its ideal converter; code 3 also at
+        // half the plain read.
+        f.min_ideal_ratio = 0.9;
+        f.min_read_ratio = code == 3 ? 0.5 : 0;
         files.push_back(f);
     }
     {
@@ -250,7 +254,7 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
         f.name = "seg2_code4_raw";
         f.path = dir + "/" + f.name + ".sg2";
         f.descaled = false;
-        f.min_read_ratio = 0;
+        f.min_ideal_ratio = 0;
         files.push_back(f);
     }
     {
@@ -263,6 +267,16 @@ std::vector<bench_file> plan_files(const std::string &dir, std::uint64_t size_mb
         f.ntraces = std::int32_t(std::clamp<std::uint64_t>(size_mb * 16000 / 256, 4, 0x7FFFFFFF));
         f.min_read_ratio = 0.9;
         f.max_scan_ratio = 0.1;
+        files.push_back(f);
+        // The same file as a big-endian machine writes it, timed beside
+        // the little-endian one: within a few per cent of its speed.
+        f.name = "su_be";
+        f.path = dir + "/" + f.name + ".su";
+        f.big_endian = true;
+        f.partner = "su";
+        f.min_read_ratio = 0;
+        f.max_scan_ratio = 0;
+        f.min_partner_ratio = 0.97;
         files.push_back(f);
     }
     {
@@ -290,6 +304,16 @@ std::uint64_t planned_size(const bench_file &f)
         return std::uint64_t(f.ntraces) * (240 + 4 * std::uint64_t(f.nsamples));
     std::uint64_t size = 0;
     return seg2_head(f, &size).empty() ? 0 : size;
+}
+
+std::vector<std::uint8_t> sample_block(int code, std::int32_t nsamples)
+{
+    bench_file f;
+    f.code = code;
+    f.nsamples = nsamples;
+    seg2w::bytes out;
+    trace_data(f, 0, out);
+    return out;
 }
 
 float expected_sample(const bench_file &f, std::int64_t i, std::int64_t j)

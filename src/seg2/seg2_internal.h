@@ -2,7 +2,7 @@
 #ifndef IDL_SEISIO_SEG2_INTERNAL_H
 #define IDL_SEISIO_SEG2_INTERNAL_H
 
-#include "common/diag.h"
+#include "common/cpu_features.h"
 #include "common/diag.h"
 #include "common/seis_file.h"
 #include "seg2_reader.h"
@@ -22,10 +22,12 @@ struct next_block {
 // starts at file offset `data_pos`, decodes it by data format `code` into
 // out[0 .. info.nsamples) and descales it.  The caller has checked that the
 // trace's slots lie inside its array.  When `next` lies right after the
-// data block, the same read fills it.  Returns false after sending the
+// data block, the same read fills it.  `vectors` gives the vector level the
+// conversions use, one for the whole call.  Returns false after sending the
 // message of a fatal problem to `sink`; a non-standard format code is only
 // a warning.
 bool read_seg2_samples(seis_file &file, const diag_sink *sink, int trace, const trace_info &info,
-                       int code, std::int64_t data_pos, float *out, next_block *next);
+                       int code, std::int64_t data_pos, float *out, call_vector_level *vectors,
+                       next_block *next);
 
 #endif

@@ -283,6 +283,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         return false;
     }
     std::int64_t off = 0;  // where the next trace's samples go in `data`
+    call_vector_level vectors;
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
@@ -321,7 +322,8 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
                 return false;
             }
             next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
-            if (!read_seg2_samples(file, sink, trace, info[i], code, tdb_pos + B, data + off, &next))
+            if (!read_seg2_samples(file, sink, trace, info[i], code, tdb_pos + B, data + off,
+                                   &vectors, &next))
                 return false;
             blocks.adopt(next);
             off += ns;

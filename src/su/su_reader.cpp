@@ -1,11 +1,11 @@
 #include "su_reader.h"
 
 #include "common/byte_order.h"
+#include "common/byte_swap.h"
 #include "common/diag.h"
 #include "common/seis_file.h"
 #include "su_walk.h"
 
-#include <cstring>
 
 namespace {
 // Traces per gathered read of the trace read: two pieces each.
@@ -35,18 +35,12 @@ bool describes(seis_file &file, const std::uint8_t *first, su_byte_order order)
 }
 
 // Turns `count` samples of a file in `order`, as read into `buf`, into the
-// host's order in place.
-void samples_to_host(float *buf, std::size_t count, su_byte_order order)
+// host's order in place, with the vector level `vectors` gives.
+void samples_to_host(float *buf, std::size_t count, su_byte_order order, call_vector_level *vectors)
 {
     if ((order == su_byte_order::little) == host_is_little_endian())
         return;
-    auto *b = reinterpret_cast<std::uint8_t *>(buf);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t v;
-        std::memcpy(&v, b + 4 * i, 4);
-        v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-        std::memcpy(b + 4 * i, &v, 4);
-    }
+    swap32_in_place(buf, count, vectors->for_samples(count, 4));
 }
 } // namespace
 
@@ -142,6 +136,7 @@ void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float 
     std::uint8_t header[su_header_size];
     const bool whole_header = file.read_at(0, header, su_header_size) == su_header_size;
     const su_byte_order order = su_file_layout(file, whole_header ? header : nullptr).order;
+    call_vector_level vectors;
     const std::int64_t trace_bytes = su_header_size + 4 * ns;
     // The traces the file holds whole are read in batches, each with one
     // gathered read (header after header into one scratch buffer, samples
@@ -162,11 +157,13 @@ void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float 
         }
         const std::uint64_t got = file.read_pieces_at(first * trace_bytes, pieces, std::size_t(2 * count));
         const std::int64_t arrived = std::int64_t(got) / trace_bytes;
-        samples_to_host(data + first * ns, std::size_t((arrived < count ? arrived : count) * ns), order);
+        samples_to_host(data + first * ns, std::size_t((arrived < count ? arrived : count) * ns), order,
+                        &vectors);
         if (arrived < count) {
             // A read error, or a file that shrank since it was opened.
             const std::int64_t part = std::int64_t(got) - arrived * trace_bytes - su_header_size;
-            samples_to_host(data + (first + arrived) * ns, part > 0 ? std::size_t(part / 4) : 0, order);
+            samples_to_host(data + (first + arrived) * ns, part > 0 ? std::size_t(part / 4) : 0, order,
+                            &vectors);
             fail_trace(sink, first + arrived, error);
             return;
         }
@@ -177,7 +174,7 @@ void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float 
         const std::uint64_t have = file.available(samples_pos) / 4;
         const std::uint64_t want = have < std::uint64_t(ns) ? have : std::uint64_t(ns);
         const std::uint64_t got = want ? file.read_at(samples_pos, out, want * 4) / 4 : 0;
-        samples_to_host(out, static_cast<std::size_t>(got), order);
+        samples_to_host(out, static_cast<std::size_t>(got), order, &vectors);
         fail_trace(sink, whole, error);
     }
 }

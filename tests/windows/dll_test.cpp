@@ -111,6 +111,32 @@ _seisio_call_measured:
     ret
 )");
 
+// int seisio_call_offset(routine, argc, argv, offset), cdecl: calls the
+// routine with the stack pointer `offset` bytes below a 16-byte boundary
+// before the arguments are pushed, as a host that keeps the stack aligned to
+// 4 bytes only (IDL on 32-bit Windows may) can call it.  The stack pointer
+// is restored from a saved copy afterwards.
+extern "C" int seisio_call_offset(void *routine, int argc, void **argv, int offset);
+asm(R"(
+    .text
+    .globl _seisio_call_offset
+    .def _seisio_call_offset; .scl 2; .type 32; .endef
+_seisio_call_offset:
+    pushl %ebp
+    movl  %esp, %ebp
+    pushl %esi
+    movl  %esp, %esi
+    andl  $-16, %esp
+    subl  20(%ebp), %esp
+    pushl 16(%ebp)
+    pushl 12(%ebp)
+    call  *8(%ebp)
+    movl  %esi, %esp
+    popl  %esi
+    popl  %ebp
+    ret
+)");
+
 // Two routines of known convention, to show that the thunk tells them apart.
 extern "C" __attribute__((noinline)) int __cdecl probe_cdecl(int argc, void **argv)
 {
@@ -428,6 +454,66 @@ void su_file_round_trip(const routines &r)
     check_balanced(more.o, "SU traces past the end");
 }
 
+#if !defined(_WIN64)
+// The vector code behind the trace reads (the 20-bit unpacking, the
+// conversion loops, the byte swap of big-endian SU samples) entered with the
+// stack at each 4-byte offset from a 16-byte boundary: every read gives
+// what an aligned call gives, and none faults.
+void calls_on_a_stack_aligned_to_4_bytes(const routines &r)
+{
+    // A read turns to vector code once it has met some 65,536 samples (the
+    // 20-bit ones and the swapped ones count four times): the traces come in
+    // every format twice, 16,384 samples each, and the SU file has 40 traces
+    // of 4000.
+    constexpr std::int32_t ns = 16384, su_traces = 40, su_ns = 4000;
+    seg2w::file f;
+    std::vector<double> ints, fracs;
+    for (int j = 0; j < ns; ++j) {
+        ints.push_back(double((j * 37) % 2001 - 1000) * (j % 3 == 0 ? 16 : 1));
+        fracs.push_back(double(j) * 0.37 - 40.0);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int code = 1; code <= 5; ++code)
+            f.traces.push_back(seg2w::make_trace(code, code == 4 || code == 5 ? fracs : ints, "0.00025",
+                                                 {"DESCALING_FACTOR 0.0125", "STACK 4"}));
+    const std::string seg2_path = scratch_dir + "aligned_to_4.sg2";
+    const std::string su_path = scratch_dir + "aligned_to_4_be.su";
+    if (!write_file(seg2_path, seg2w::build(f).data) ||
+        !write_file(su_path, suw::in_order(suw::make_file(su_traces, su_ns, 250), suw::order::big))) {
+        check(false, "writing the files for the calls on a stack aligned to 4 bytes");
+        return;
+    }
+    const struct {
+        FARPROC routine;
+        std::string path;
+        std::int32_t a1, a2;
+    } reads[] = {{r.seg2_traces, seg2_path, 10, ns}, {r.su_traces, su_path, su_traces, su_ns}};
+    for (const auto &rd : reads) {
+        const traces_result aligned = traces(rd.routine, rd.path, rd.a1, rd.a2, std::size_t(rd.a1 * rd.a2));
+        check_eq(aligned.o.rc, 0, rd.path + ", aligned call: result 0, stderr " + quoted(aligned.o.err));
+        for (int offset = 0; offset < 16; offset += 4) {
+            std::vector<float> data(std::size_t(rd.a1 * rd.a2), -1.0f);
+            std::string path = rd.path;
+            IDL_STRING s = idl_string(path);
+            std::int32_t a1 = rd.a1, a2 = rd.a2;
+            void *argv[4] = {&s, &a1, &a2, data.data()};
+            const int rc = seisio_call_offset(reinterpret_cast<void *>(rd.routine), 4, argv, offset);
+            const std::string what = rd.path + " with the stack " + std::to_string(offset) +
+                                     " bytes below a 16-byte boundary";
+            check_eq(rc, 0, what + ": result 0");
+            check(data == aligned.data, what + ": the samples of an aligned call");
+        }
+    }
+    std::vector<float> want;
+    for (int i = 0; i < su_traces; ++i)
+        for (int j = 0; j < su_ns; ++j) want.push_back(suw::sample_value(i, j));
+    const traces_result be = traces(r.su_traces, su_path, su_traces, su_ns, want.size());
+    check(be.data == want, "big-endian SU file: every sample as written");
+    DeleteFileA(seg2_path.c_str());
+    DeleteFileA(su_path.c_str());
+}
+#endif
+
 // A path as IDL passes it: in the system's ANSI code page, not UTF-8 or
 // UTF-16.  The file is created under its UTF-16 name, then read by the
 // ANSI name that the code page gives it.
@@ -590,6 +676,9 @@ int main(int argc, char **argv)
         seg2_file_round_trip(r);
         su_file_round_trip(r);
         path_in_the_ansi_code_page(r);
+#if !defined(_WIN64)
+        calls_on_a_stack_aligned_to_4_bytes(r);
+#endif
         su_scan_past_four_gib(r);
     }
     FreeLibrary(dll);
