@@ -88,6 +88,27 @@ TEST(Seg2Traces, DescalingByFactorOverStackInDouble)
     EXPECT_EQ(r.data[3], float(65536.0 * q));
 }
 
+// A stored value that a float cannot hold is rounded to float before it is
+// descaled: 16777217 becomes 16777216, and 16777216 x 1.0000001 (the float
+// 1 + 2^-23) is 16777218 exactly.  Arithmetic kept wider than double (the
+// x87 unit of 32-bit processors) would descale 16777217 itself and give
+// 16777220.  The values are written out, not worked out here, so that this
+// test holds on a 32-bit build too.
+TEST(Seg2Traces, WideValuesRoundToFloatBeforeTheyAreDescaled)
+{
+    for (int code : {2, 5}) {
+        const std::vector<double> v = {16777217, -16777217, 16777218, 3};
+        auto r = read("wide.sg2", one(make_trace(code, v, "0.001", {"DESCALING_FACTOR 1.0000001", "STACK 1"})), 1, 4);
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.data[0], 16777218.0f) << "code " << code;
+        EXPECT_EQ(r.data[1], -16777218.0f) << "code " << code;
+        EXPECT_EQ(r.data[2], 16777220.0f) << "code " << code;
+        EXPECT_EQ(ts::bits(r.data[3]), ts::bits(3.0000004f)) << "code " << code;
+        auto plain = read("wide_plain.sg2", one(make_trace(code, v, "0.001")), 1, 4);
+        EXPECT_EQ(plain.data[0], 16777216.0f) << "code " << code;
+    }
+}
+
 // The conversion and descaling written out the long way, to hold the
 // reader's faster loops to.
 float ref_to_float(double v)

@@ -80,11 +80,11 @@ template <class T> void store_baseline(const T *in, float *out, std::uint64_t n,
 
 // The same loops with 256- and 512-bit vectors: their conversions to and from
 // double cost more than moving the bytes, and the wider vectors do two and
-// four times as many at a time.  Only in the 64-bit x86 build: the 32-bit
-// one does its floating-point arithmetic in the x87 unit, and there GCC
-// (12, for C++) may drop a rounding to float that the loops spell out,
-// which SSE arithmetic would then make visible; it keeps its scalar loops.
-#if defined(SEISIO_VECTOR_X86) && defined(__x86_64__)
+// four times as many at a time.  Only where the arithmetic is SSE's (every
+// x86-64 build, and the 32-bit Windows build, which asks for it): x87
+// arithmetic keeps values wider than double, and GCC may then drop a
+// rounding to float that the loops spell out.
+#if defined(SEISIO_VECTOR_X86) && (defined(__x86_64__) || defined(__SSE2_MATH__))
 #define SEISIO_STORE_VECTORS 1
 template <class T>
 SEISIO_VECTOR_KERNEL("avx2") void store_avx2(const T *in, float *out, std::uint64_t n, const sample_scale &s)
