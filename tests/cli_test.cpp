@@ -279,6 +279,14 @@ const string_case string_cases[] = {
 
 class Seg2Strings : public ::testing::TestWithParam<string_case> {};
 
+// The members of a JSON object in the order the document gives them.
+std::vector<std::string> top_keys(const json &doc)
+{
+    std::vector<std::string> keys;
+    for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
 TEST_P(Seg2Strings, HeadersGiveEveryTextAsStored)
 {
     const string_case &c = GetParam();
@@ -288,6 +296,8 @@ TEST_P(Seg2Strings, HeadersGiveEveryTextAsStored)
     EXPECT_EQ(j.status, c.status) << j.err;
     EXPECT_EQ(j.err, "");
     const json doc = parse(j.out);
+    EXPECT_EQ(top_keys(doc), (std::vector<std::string>{"file", "format", "byte_order", "file_strings",
+                                                        "trace_headers", "traces", "problems"}));
     EXPECT_EQ(doc.value("file", ""), path);
     EXPECT_EQ(doc.value("format", ""), "SEG-2");
     EXPECT_EQ(doc.value("byte_order", ""), "little");
@@ -394,6 +404,8 @@ TEST_P(SuWords, EveryHeaderWordByItsName)
     EXPECT_EQ(j.status, 0) << j.err;
     EXPECT_EQ(j.err, "");
     const json doc = parse(j.out);
+    EXPECT_EQ(top_keys(doc),
+              (std::vector<std::string>{"file", "format", "byte_order", "trace_headers", "traces", "problems"}));
     EXPECT_EQ(doc.value("format", ""), "SU");
     EXPECT_EQ(doc.value("byte_order", ""), suw::name(GetParam()));
     EXPECT_EQ(doc.value("traces", -1), ntraces);

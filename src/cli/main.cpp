@@ -73,18 +73,24 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
     cli::array_buffer array;
     cli::inspect_options options;
     options.trace_read = false;
+    // An SU file's headers are printed as its scan reads them.
+    options.header_query = false;
     inspect(path, options, array, r);
     if (!r.seismic()) {
         say_not_read("headers", r);
         return exit_unread;
     }
-    if (keys && r.kind == cli::file_kind::su)
+    const bool su = r.kind == cli::file_kind::su;
+    if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
             std::fprintf(stderr, "seisio headers: %s is an SU file, and no SU header word is named %s\n",
                          path.c_str(), key);
             return exit_usage;
         }
-    if (!(json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout))) {
+    if (!su)
+        query(r, options, array);
+    if (!(su ? cli::su_headers(r, json, keys, stdout)
+             : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout))) {
         std::fprintf(stderr, "seisio headers: cannot write to standard output\n");
         return exit_unread;
     }

@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace cli {
@@ -169,29 +173,31 @@ std::vector<su_column> su_columns(const std::vector<std::string> *keys)
     return picked;
 }
 
-void su_csv(const file_report &r, const std::vector<std::string> *keys, out_stream &out)
+void put_su_csv_head(const std::vector<su_column> &columns, out_stream &out)
 {
-    const std::vector<su_column> columns = su_columns(keys);
     std::string head = "trace";
     for (const su_column &c : columns)
         head += ',' + c.name;
     head += '\n';
     out.put(head);
-    for (std::size_t i = 0; i < r.su_header_count(); ++i) {
-        const std::uint8_t *h = r.su_header(i);
-        char *p = put_int(out.room(su_row_room), static_cast<std::int64_t>(i + 1));
-        for (const su_column &c : columns) {
-            *p++ = ',';
-            if (!c.word)
-                p = put_int(p, su_unass(h, c.unass, r.order));
-            else if (c.word->type == su_word_type::float32)
-                p = put_float(p, su_word_float(h, *c.word, r.order));
-            else
-                p = put_int(p, su_word_int(h, *c.word, r.order));
-        }
-        *p++ = '\n';
-        out.commit(p);
+}
+
+// The CSV row of SU header h, trace `trace` (from 1).
+void put_su_csv_row(const std::vector<su_column> &columns, const std::uint8_t *h, std::int32_t trace,
+                    su_byte_order order, out_stream &out)
+{
+    char *p = put_int(out.room(su_row_room), trace);
+    for (const su_column &c : columns) {
+        *p++ = ',';
+        if (!c.word)
+            p = put_int(p, su_unass(h, c.unass, order));
+        else if (c.word->type == su_word_type::float32)
+            p = put_float(p, su_word_float(h, *c.word, order));
+        else
+            p = put_int(p, su_word_int(h, *c.word, order));
     }
+    *p++ = '\n';
+    out.commit(p);
 }
 
 // A JSON number for a float, null for NaN and the infinities (JSON has
@@ -253,6 +259,163 @@ void put_json_texts(out_stream &out, json_strings &strings, const file_report &r
 }
 
 void put_number(out_stream &out, std::int64_t v) { out.commit(put_int(out.room(24), v)); }
+
+// The JSON entry of SU header h, trace `trace` (from 1), with the comma
+// before it for all but the first.
+void put_su_json_entry(const std::uint8_t *h, std::int32_t trace, su_byte_order order, out_stream &out)
+{
+    const std::vector<json_key> &keys = su_json_keys();
+    char *p = out.room(su_row_room);
+    const char *start = trace > 1 ? ",\n{\"trace\":" : "\n{\"trace\":";
+    const std::size_t n = std::strlen(start);
+    std::memcpy(p, start, n);
+    p = put_int(p + n, trace);
+    for (int k = 0; k < su_header_word_count; ++k) {
+        const su_header_word &w = su_header_words[k];
+        const json_key &key = keys[std::size_t(k)];
+        std::memcpy(p, key.text, sizeof key.text);
+        p += key.length;
+        p = w.type == su_word_type::float32 ? put_json_float(p, su_word_float(h, w, order))
+                                            : put_int(p, su_word_int(h, w, order));
+    }
+    std::memcpy(p, ",\"unass\":[", 10);
+    p += 10;
+    for (int k = 0; k < su_unass_count; ++k) {
+        if (k)
+            *p++ = ',';
+        p = put_int(p, su_unass(h, k, order));
+    }
+    *p++ = ']';
+    *p++ = '}';
+    out.commit(p);
+}
+
+// An SU listing made while the scan runs: the scan's visitor copies each
+// header into a batch, and a thread of the listing's own prints full
+// batches (CSV rows or JSON entries) into the stream, whose own thread
+// writes them out.  The scan's reads, the printing and the writing then go
+// on side by side.  Without a thread to be had, each header is printed as
+// it comes.
+class su_listing {
+public:
+    su_listing(out_stream &out, const std::vector<su_column> *columns) : out_(out), columns_(columns)
+    {
+        try {
+            thread_ = std::thread([this] { run(); });
+            threaded_ = true;
+        } catch (...) {
+            threaded_ = false;
+        }
+    }
+    su_listing(const su_listing &) = delete;
+    su_listing &operator=(const su_listing &) = delete;
+    ~su_listing() { finish(); }
+
+    static void header(void *ctx, std::int32_t trace, const std::uint8_t *h, su_byte_order order)
+    {
+        static_cast<su_listing *>(ctx)->take(trace, h, order);
+    }
+
+    // Prints what is left; returns once every header is in the stream.
+    void finish()
+    {
+        if (!threaded_)
+            return;
+        hand_over();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+        threaded_ = false;
+    }
+
+private:
+    static constexpr std::size_t batch_headers = 256;
+    struct batch {
+        std::int32_t first = 0;  // the trace number of its first header
+        std::size_t count = 0;
+        su_byte_order order = su_byte_order::little;
+        std::uint8_t headers[batch_headers * su_header_size];
+    };
+
+    void print(const std::uint8_t *h, std::int32_t trace, su_byte_order order)
+    {
+        if (columns_)
+            put_su_csv_row(*columns_, h, trace, order, out_);
+        else
+            put_su_json_entry(h, trace, order, out_);
+    }
+
+    void take(std::int32_t trace, const std::uint8_t *h, su_byte_order order)
+    {
+        if (!threaded_) {
+            print(h, trace, order);
+            return;
+        }
+        if (!filling_) {
+            std::unique_lock<std::mutex> lock(m_);
+            changed_.wait(lock, [this] { return !free_.empty() || made_ < pool; });
+            if (!free_.empty()) {
+                filling_ = std::move(free_.back());
+                free_.pop_back();
+            }
+            lock.unlock();
+            if (!filling_) {
+                filling_.reset(new batch);
+                ++made_;
+            }
+            filling_->first = trace;
+            filling_->count = 0;
+            filling_->order = order;
+        }
+        std::memcpy(filling_->headers + filling_->count * su_header_size, h, su_header_size);
+        if (++filling_->count == batch_headers)
+            hand_over();
+    }
+
+    void hand_over()
+    {
+        if (!filling_)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            full_.push_back(std::move(filling_));
+        }
+        changed_.notify_all();
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !full_.empty() || done_; });
+            if (full_.empty())
+                return;
+            std::unique_ptr<batch> b = std::move(full_.front());
+            full_.erase(full_.begin());
+            lock.unlock();
+            for (std::size_t k = 0; k < b->count; ++k)
+                print(b->headers + k * su_header_size, b->first + static_cast<std::int32_t>(k), b->order);
+            lock.lock();
+            free_.push_back(std::move(b));
+            changed_.notify_all();
+        }
+    }
+
+    static constexpr std::size_t pool = 16;  // batches in all, about 1 MB
+    out_stream &out_;
+    const std::vector<su_column> *columns_;  // null: JSON entries
+    bool threaded_ = false;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<batch>> full_, free_;  // guarded by m_
+    std::size_t made_ = 0;                             // written by the scan's thread only
+    bool done_ = false;
+    std::unique_ptr<batch> filling_;  // the scan's thread's own
+};
 
 // --------------------------------------------------------------- info
 
@@ -389,10 +552,36 @@ const char *unknown_su_word(const std::vector<std::string> &keys)
 bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f)
 {
     out_stream out(f);
-    if (r.is_seg2())
-        seg2_csv(r, keys, out);
-    else
-        su_csv(r, keys, out);
+    seg2_csv(r, keys, out);
+    return out.finish();
+}
+
+bool su_headers(file_report &r, bool json, const std::vector<std::string> *keys, std::FILE *f)
+{
+    out_stream out(f);
+    json_strings strings(out);
+    const std::vector<su_column> columns = su_columns(keys);
+    if (json) {
+        out.put("{\"file\":");
+        strings.put(native_to_utf8(r.path));
+        out.put(",\"format\":\"SU\",\"byte_order\":");
+        strings.put(byte_order_name(r));
+        out.put(",\"trace_headers\":[");
+    } else {
+        put_su_csv_head(columns, out);
+    }
+    {
+        su_listing listing(out, json ? nullptr : &columns);
+        query_su(r, su_visitor{&listing, su_listing::header});
+        listing.finish();
+    }
+    if (json) {
+        out.put("\n],\"traces\":");
+        put_number(out, r.ntraces);
+        out.put(",\"problems\":");
+        put_json_lines(out, strings, r.query.lines);
+        out.put("}\n");
+    }
     return out.finish();
 }
 
@@ -406,55 +595,24 @@ bool headers_json(const file_report &r, std::FILE *f)
     strings.put(format_name(r));
     out.put(",\"byte_order\":");
     strings.put(byte_order_name(r));
-    out.put(",\"traces\":");
-    put_number(out, declared_traces(r));
-    if (r.is_seg2()) {
-        out.put(",\"file_strings\":");
-        put_json_texts(out, strings, r, 0, r.file_strings_end);
-        out.put(",\"trace_headers\":[");
-        for (std::size_t i = 0; i < r.traces.size(); ++i) {
-            const seg2_trace &t = r.traces[i];
-            out.put(i ? ",\n{\"trace\":" : "\n{\"trace\":");
-            put_number(out, t.block.trace);
-            out.put(",\"samples\":");
-            put_number(out, t.block.nsamples);
-            out.put(",\"format_code\":");
-            put_number(out, t.block.format_code);
-            out.put(",\"strings\":");
-            put_json_texts(out, strings, r, t.first_string, t.end_string);
-            out.put('}');
-        }
-    } else {
-        const std::vector<json_key> &keys = su_json_keys();
-        out.put(",\"trace_headers\":[");
-        for (std::size_t i = 0; i < r.su_header_count(); ++i) {
-            const std::uint8_t *h = r.su_header(i);
-            char *p = out.room(su_row_room);
-            const char *start = i ? ",\n{\"trace\":" : "\n{\"trace\":";
-            const std::size_t n = std::strlen(start);
-            std::memcpy(p, start, n);
-            p = put_int(p + n, static_cast<std::int64_t>(i + 1));
-            for (int k = 0; k < su_header_word_count; ++k) {
-                const su_header_word &w = su_header_words[k];
-                const json_key &key = keys[std::size_t(k)];
-                std::memcpy(p, key.text, sizeof key.text);
-                p += key.length;
-                p = w.type == su_word_type::float32 ? put_json_float(p, su_word_float(h, w, r.order))
-                                                    : put_int(p, su_word_int(h, w, r.order));
-            }
-            std::memcpy(p, ",\"unass\":[", 10);
-            p += 10;
-            for (int k = 0; k < su_unass_count; ++k) {
-                if (k)
-                    *p++ = ',';
-                p = put_int(p, su_unass(h, k, r.order));
-            }
-            *p++ = ']';
-            *p++ = '}';
-            out.commit(p);
-        }
+    out.put(",\"file_strings\":");
+    put_json_texts(out, strings, r, 0, r.file_strings_end);
+    out.put(",\"trace_headers\":[");
+    for (std::size_t i = 0; i < r.traces.size(); ++i) {
+        const seg2_trace &t = r.traces[i];
+        out.put(i ? ",\n{\"trace\":" : "\n{\"trace\":");
+        put_number(out, t.block.trace);
+        out.put(",\"samples\":");
+        put_number(out, t.block.nsamples);
+        out.put(",\"format_code\":");
+        put_number(out, t.block.format_code);
+        out.put(",\"strings\":");
+        put_json_texts(out, strings, r, t.first_string, t.end_string);
+        out.put('}');
     }
-    out.put("\n],\"problems\":");
+    out.put("\n],\"traces\":");
+    put_number(out, declared_traces(r));
+    out.put(",\"problems\":");
     put_json_lines(out, strings, r.query.lines);
     out.put("}\n");
     return out.finish();

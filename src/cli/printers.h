@@ -14,16 +14,23 @@
 
 namespace cli {
 
-// seisio headers: one row per trace, CSV or the JSON document, written to
-// `f` as they are made (the report is whole before they start); false when
-// writing failed.
+// seisio headers of a SEG-2 file: one row per trace, CSV or the JSON
+// document, written to `f` as they are made (the report is whole before they
+// start); false when writing failed.
 bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f);
+bool headers_json(const file_report &r, std::FILE *f);
+
+// seisio headers of an SU file whose kind inspect() has told without its
+// header query: the query runs here, and each header is printed as the scan
+// reads it (CSV, or JSON entries with the trace count after them), so that
+// writing a long listing overlaps the scan.  The report gets the query's
+// answer and lines.  False when writing failed.
+bool su_headers(file_report &r, bool json, const std::vector<std::string> *keys, std::FILE *f);
 
 // The CSV of only some columns: `keys` names SEG-2 keywords or SU header
 // words (unass1 to unass14 for unass), in the order they are printed.  The
 // first key that names no SU header word, or null.
 const char *unknown_su_word(const std::vector<std::string> &keys);
-bool headers_json(const file_report &r, std::FILE *f);
 
 // seisio info: the text block of one file, and its JSON object.
 std::string info_text(const file_report &r);

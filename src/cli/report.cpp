@@ -207,9 +207,13 @@ void inspect(const std::string &path, const inspect_options &options, array_buff
     r = file_report();
     r.path = path;
     detect(path, r);
-    if (!r.seismic())
-        return;
+    if (r.seismic() && options.header_query)
+        query(r, options, array);
+}
 
+void query(file_report &r, const inspect_options &options, array_buffer &array)
+{
+    const std::string &path = r.path;
     r.query.run = true;
     const diag_sink sink{take_line, &r.query.lines};
     if (r.is_seg2()) {
@@ -223,13 +227,19 @@ void inspect(const std::string &path, const inspect_options &options, array_buff
             r.file_strings_end = r.seg2_strings.size();
     } else {
         su_collector collector{&r.su_headers, r.size};
-        const su_visitor visitor{&collector, options.keep_headers ? on_su_header : nullptr};
-        su_layout layout;
-        su_scan(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
-        r.order = layout.order;
+        query_su(r, su_visitor{&collector, options.keep_headers ? on_su_header : nullptr});
     }
     if (r.query.error == 0 && options.trace_read)
         trace_read(r, array);
+}
+
+void query_su(file_report &r, const su_visitor &visitor)
+{
+    r.query.run = true;
+    const diag_sink sink{take_line, &r.query.lines};
+    su_layout layout;
+    su_scan(r.path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
+    r.order = layout.order;
 }
 
 const char *format_name(const file_report &r)

@@ -119,6 +119,7 @@ private:
 };
 
 struct inspect_options {
+    bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
     bool trace_read = true;    // run the trace read after the header query
 };
@@ -128,6 +129,14 @@ struct inspect_options {
 // the trace read into an array of nsamples x ntraces floats with those
 // counts, every message taken into the report.
 void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &out);
+
+// The calling order of inspect() on a report whose format inspect() has
+// told without its header query.
+void query(file_report &r, const inspect_options &options, array_buffer &array);
+
+// The header query of an SU file whose kind inspect() has told, each header
+// handed to `visitor` as the scan reads it and not kept.
+void query_su(file_report &r, const su_visitor &visitor);
 
 // The format's name and byte order, as the printers give them.
 const char *format_name(const file_report &r);  // "SEG-2", "SU" or null
