@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -449,6 +451,37 @@ TEST_P(SuWords, EveryHeaderWordByItsName)
                 << want_header[std::size_t(k + 1)] << " of trace " << t + 1 << ": " << row[std::size_t(k + 1)];
         }
     }
+}
+
+// Float words that are no plain number: JSON has no NaN nor infinity
+// (null), and a JSON reader takes a bare -0 for the integer 0, so negative
+// zero is written -0.0.
+TEST_P(SuWords, FloatsThatAreNoPlainNumber)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {-0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::denorm_min(), 0.0f};
+    suw::bytes le;
+    suw::append_trace(le, 4, 250, std::vector<float>(4, 1.0f), 1);
+    for (int k = 0; k < 6; ++k) {
+        std::uint32_t u;
+        std::memcpy(&u, &values[k], 4);
+        for (int i = 0; i < 4; ++i) le[std::size_t(180 + 4 * k + i)] = std::uint8_t(u >> (8 * i));
+    }
+    const std::string path = write("floats_" + suw::name(GetParam()) + ".su", suw::in_order(le, GetParam()));
+
+    const run_result j = seisio({"headers", "--json", path});
+    EXPECT_EQ(j.status, 0) << j.err;
+    EXPECT_NE(j.out.find("\"d1\":-0.0,\"f1\":null,\"d2\":null,\"f2\":null,\"ungpow\":1e-45,\"unscale\":0,"),
+              std::string::npos) << j.out;
+    const json h = parse(j.out)["trace_headers"][0];
+    EXPECT_TRUE(std::signbit(h["d1"].get<double>()));
+    EXPECT_EQ(h["d1"].get<double>(), 0.0);
+    EXPECT_EQ(float(h["ungpow"].get<double>()), values[4]);
+
+    const run_result csv = seisio({"headers", "--keys", "d1,f1,d2,f2,ungpow,unscale", path});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "trace,d1,f1,d2,f2,ungpow,unscale\n1,-0,inf,-inf,nan,1e-45,0\n");
 }
 
 TEST_P(SuWords, ACountThatChangesStopsTheHeadersThereWithTheProblem)

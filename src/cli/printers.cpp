@@ -5,6 +5,7 @@
 #include "text_out.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,11 +202,16 @@ void put_su_csv_row(const std::vector<su_column> &columns, const std::uint8_t *h
 }
 
 // A JSON number for a float, null for NaN and the infinities (JSON has
-// no form for them).
+// no form for them).  Negative zero is -0.0: JSON readers take a bare -0
+// for the integer 0 and lose its sign.
 char *put_json_float(char *p, float v)
 {
     if (v != v || v - v != 0.0f) {
         std::memcpy(p, "null", 4);
+        return p + 4;
+    }
+    if (v == 0.0f && std::signbit(v)) {
+        std::memcpy(p, "-0.0", 4);
         return p + 4;
     }
     return put_float(p, v);

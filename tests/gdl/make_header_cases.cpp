@@ -500,12 +500,21 @@ void put(bytes &b, std::size_t at, std::uint32_t v, int width, bool big)
     }
 }
 
+// Floats that are no plain number: -0, the infinities, NaNs (one with its
+// sign and a payload), the smallest subnormal.
+const std::uint32_t su_special_floats[] = {0x80000000u, 0x7F800000u, 0xFF800000u,
+                                           0x7FC00000u, 0xFFC00001u, 0x00000001u};
+
 // Word w of trace i, as the 32-bit pattern stored (element e of unass): a
-// different value for every word, element and trace, of both signs.
-std::uint32_t su_value(std::size_t w, int i, int e = 0)
+// different value for every word, element and trace, of both signs.  With
+// `special` the float words hold su_special_floats instead, in another
+// order in each trace.
+std::uint32_t su_value(std::size_t w, int i, int e = 0, bool special = false)
 {
     const su_word &d = su_words[w];
     const std::uint32_t k = std::uint32_t(i) * 100 + std::uint32_t(w) + std::uint32_t(e);
+    if (special && d.k == kind::f32)
+        return su_special_floats[(std::size_t(d.offset - 180) / 4 + std::size_t(i)) % 6];
     switch (d.k) {
     case kind::i32: {
         const std::int32_t v = std::int32_t(0x01020304 + 104729 * k);
@@ -524,10 +533,10 @@ std::uint32_t su_value(std::size_t w, int i, int e = 0)
     }
 }
 
-std::string su_dump_value(std::size_t w, int i)
+std::string su_dump_value(std::size_t w, int i, bool special)
 {
     const su_word &d = su_words[w];
-    const std::uint32_t u = su_value(w, i);
+    const std::uint32_t u = su_value(w, i, 0, special);
     char buf[16];
     switch (d.k) {
     case kind::i32: return " 3 " + std::to_string(std::int32_t(u));
@@ -545,7 +554,7 @@ std::string su_dump_value(std::size_t w, int i)
 }
 
 // `ntraces` traces with every header word set, in either byte order.
-bytes su_file(int ntraces, bool big)
+bytes su_file(int ntraces, bool big, bool special = false)
 {
     bytes b;
     for (int i = 0; i < ntraces; ++i) {
@@ -555,7 +564,7 @@ bytes su_file(int ntraces, bool big)
             const su_word &d = su_words[w];
             switch (d.k) {
             case kind::i32:
-            case kind::f32: put(b, at + std::size_t(d.offset), su_value(w, i), 4, big); break;
+            case kind::f32: put(b, at + std::size_t(d.offset), su_value(w, i, 0, special), 4, big); break;
             case kind::i16x14:
                 for (int e = 0; e < 14; ++e)
                     put(b, at + std::size_t(d.offset + 2 * e), su_value(w, i, e), 2, big);
@@ -573,12 +582,12 @@ bytes su_file(int ntraces, bool big)
     return b;
 }
 
-std::string su_dump(int ntraces)
+std::string su_dump(int ntraces, bool special = false)
 {
     std::string d = "traces " + std::to_string(ntraces) + "\n";
     for (int i = 0; i < ntraces; ++i)
         for (std::size_t w = 0; w < sizeof su_words / sizeof su_words[0]; ++w)
-            d += std::to_string(i + 1) + " " + su_words[w].name + su_dump_value(w, i) + "\n";
+            d += std::to_string(i + 1) + " " + su_words[w].name + su_dump_value(w, i, special) + "\n";
     return d;
 }
 
@@ -599,8 +608,11 @@ void su_cases(writer &w)
         b.resize(2 * (240 + 4 * su_ns) + 100);
         w.file("cut_header_" + order + ".su", b);
         w.text("cut_header_" + order + ".su.want", su_dump(2));
+        // Floats that are no plain number, kept bit for bit.
+        w.file("floats_" + order + ".su", su_file(2, big, true));
+        w.text("floats_" + order + ".su.want", su_dump(2, true));
         std::string &list = big ? w.cases_be : w.cases;
-        for (const char *name : {"words_", "cut_samples_", "cut_header_"})
+        for (const char *name : {"words_", "cut_samples_", "cut_header_", "floats_"})
             list += "su 0 " + std::string(name) + order + ".su\n";
     }
     // No whole header: no result.  SU files carry no signature, so a short
