@@ -23,6 +23,7 @@
 // arrays as their elements separated by blanks.
 //
 // Usage: make_header_cases <output folder>
+#include "header_lines.h"
 #include "seg2_writer.h"
 
 #include <cstdint>
@@ -36,23 +37,6 @@ namespace {
 
 using namespace std::string_literals;  // "...\0..."s keeps the NUL
 using bytes = std::vector<std::uint8_t>;
-
-std::string escape(const std::string &s)
-{
-    if (s.empty())
-        return "\"\"";
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x21 && c <= 0x7E && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
 
 struct writer {
     std::string dir;

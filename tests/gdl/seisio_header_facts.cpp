@@ -24,6 +24,8 @@
 // their bits, or null where seisio's JSON has null (a NaN or an infinity).
 // Exit status 1, with a message, when the document is not the form seisio's
 // headers command writes.
+#include "header_lines.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -62,23 +64,6 @@ std::string latin1(const std::string &utf8)
     }
     if (out.find('\0') != std::string::npos)
         bad("a text holds a NUL, where the text should have ended");
-    return out;
-}
-
-std::string escape(const std::string &s)
-{
-    if (s.empty())
-        return "\"\"";
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x21 && c <= 0x7E && c != '"' && c != '\\') {
-            out += char(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
     return out;
 }
 
