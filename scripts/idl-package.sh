@@ -36,10 +36,10 @@ unpacked() {
 
 top=$(unpacked "$out/$tarball" "$work/linux")
 mkdir "$stage/bin/bin.linux.x86_64"
-for part in bin lib; do
-  if [ -d "$top/$part" ]; then
-    mv "$top/$part"/* "$stage/bin/bin.linux.x86_64/"
-    rmdir "$top/$part"
+for sub in bin lib; do
+  if [ -d "$top/$sub" ]; then
+    mv "$top/$sub"/* "$stage/bin/bin.linux.x86_64/"
+    rmdir "$top/$sub"
   fi
 done
 cp -a "$top"/. "$stage/"
