@@ -6,10 +6,13 @@
 #   idl-seisio_<version>_amd64.deb             build-pkg-deb     (system layout, /usr)
 #   idl_seisio-<version>-windows-x86.zip       build-win-i686    (the Windows stage's build)
 #   idl_seisio-<version>-windows-x64.zip       build-win-x86_64  (the Windows stage's build)
+#   idl_seisio-<version>.zip                   the IDL package, for IPM: assembled from the
+#                                              three above (scripts/idl-package.sh)
 #   SHA256SUMS                                 of the packages
 #
-#   bash scripts/package.sh                    all four
-#   bash scripts/package.sh deb win64          only these (tarball, deb, win32, win64)
+#   bash scripts/package.sh                    all five
+#   bash scripts/package.sh deb win64          only these (tarball, deb, win32, win64, idl;
+#                                              idl makes the three it is made from)
 #   bash scripts/package.sh --version 0.1.9 --out DIR deb
 #                                              the same tree under another version
 #                                              number, in build-pkg-deb-0.1.9 (for
@@ -29,12 +32,21 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --version) override="$2"; shift 2 ;;
     --out) mkdir -p "$2"; out=$(cd "$2" && pwd); shift 2 ;;
-    tarball|deb|win32|win64) kinds+=("$1"); shift ;;
-    *) echo "usage: bash scripts/package.sh [--version X.Y.Z] [--out DIR] [tarball|deb|win32|win64 ...]" >&2; exit 2 ;;
+    tarball|deb|win32|win64|idl) kinds+=("$1"); shift ;;
+    *) echo "usage: bash scripts/package.sh [--version X.Y.Z] [--out DIR] [tarball|deb|win32|win64|idl ...]" >&2; exit 2 ;;
   esac
 done
 all=""
-[ ${#kinds[@]} -eq 0 ] && { kinds=(tarball deb win32 win64); all=yes; }
+[ ${#kinds[@]} -eq 0 ] && { kinds=(tarball deb win32 win64 idl); all=yes; }
+# The IDL package comes last, after the three packages it is made from.
+if [[ " ${kinds[*]} " == *" idl "* ]]; then
+  others=()
+  for kind in "${kinds[@]}"; do [ "$kind" = idl ] || others+=("$kind"); done
+  for kind in win64 win32 tarball; do
+    [[ " ${others[*]} " == *" $kind "* ]] || others=("$kind" "${others[@]}")
+  done
+  kinds=("${others[@]}" idl)
+fi
 
 needs=(cmake make g++ dpkg-dev nlohmann-json3-dev libcli11-dev)  # the last two: the seisio program
 for kind in "${kinds[@]}"; do
@@ -58,7 +70,7 @@ version_args=(-DSEISIO_VERSION_OVERRIDE="$override")
 [ -n "$override" ] && suffix="-$override"
 
 mkdir -p "$out" out/logs
-# All four replace whatever an earlier run left; a few replace their own.
+# All five replace whatever an earlier run left; a few replace their own.
 [ -n "$all" ] && rm -f "$out"/*.tar.gz "$out"/*.deb "$out"/*.zip "$out/SHA256SUMS"
 made=()
 for kind in "${kinds[@]}"; do
@@ -84,6 +96,13 @@ for kind in "${kinds[@]}"; do
       exit 1
     fi
   }
+  if [ "$kind" = idl ]; then
+    step bash scripts/idl-package.sh "$out" "build-pkg-linux$suffix" "build-win-i686$suffix" "build-win-x86_64$suffix"
+    file=$(sed -n 's/^file=//p' "build-pkg-linux$suffix/idlpackage/package_info.txt")
+    made+=("$file")
+    echo "package.sh: idl: $file, $(( $(stat -c %s "$out/$file") / 1024 )) KiB, in $(( $(date +%s) - start )) s (log: $log)"
+    continue
+  fi
   step cmake -S . -B "$build" "${args[@]}" "${version_args[@]}"
   step cmake --build "$build" -j "$(nproc)"
   rm -rf "$build/cpack"

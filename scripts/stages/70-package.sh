@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Packages: makes the four release packages with scripts/package.sh and tests
+# Packages: makes the five release packages with scripts/package.sh and tests
 # each one as a user gets it, unpacked into a fresh folder outside the build
 # trees:
 #   - every package holds exactly the files its build promises
@@ -17,7 +17,16 @@
 #   - the zips, under wine: the DLL loaded from the unpacked folder (the 64-bit
 #     one under blanks and non-ASCII letters) reads both bundled files to
 #     exactly the samples the Linux library reads from them, and seisio.exe
-#     info reads them.
+#     info reads them;
+#   - the IDL package (idl_seisio-<version>.zip), unpacked as IPM lays it out,
+#     into <packages>/idl_seisio/ (under blanks and non-ASCII letters), with
+#     no folder of its own around it: its idlpackage.json names it and its
+#     version; GDL with only +<packages> on its path (expanded as IDL expands
+#     it) reads both examples, and their header values, through the library
+#     of bin/bin.linux.x86_64/ to the build's samples; SEISIO_PLATFORM_FOLDER
+#     names each platform's folder from its !VERSION; without this
+#     platform's folder the message names it; under wine both DLLs read the
+#     examples from their folders and both seisio.exe run info.
 # The seisio checks are skipped, saying so, for a package without the program.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,10 +46,10 @@ fail() {
 
 # ------------------------------------------------------------ packages
 bash scripts/need-packages.sh cmake make g++ dpkg-dev file mingw-w64 googletest \
-  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev
+  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev python3
 step_done "packages installed"
 bash scripts/package.sh
-step_done "four packages made"
+step_done "five packages made"
 
 out="$src/out/packages"
 info() { sed -n "s/^$2=//p" "$1/package_info.txt"; }
@@ -49,8 +58,9 @@ tarball=$(info build-pkg-linux file)
 deb=$(info build-pkg-deb file)
 zip32=$(info build-win-i686 file)
 zip64=$(info build-win-x86_64 file)
+idlzip=$(info build-pkg-linux/idlpackage file)
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the packages"
-for f in "$tarball" "$deb" "$zip32" "$zip64"; do
+for f in "$tarball" "$deb" "$zip32" "$zip64" "$idlzip"; do
   grep -q "  $f\$" "$out/SHA256SUMS" || fail "SHA256SUMS does not list $f"
 done
 
@@ -83,13 +93,15 @@ check_contents() {
   fi
 }
 
-# gdl_call LOG PATH STATEMENT: runs one GDL statement with PATH in front of
-# GDL's own path and nothing else set; its output goes to LOG.  Anything on
-# standard error but GDL's two lines about a missing display fails.
+# gdl_call LOG PATH STATEMENT: runs one GDL statement with PATH (expanded as
+# IDL expands a path: "+<folder>" is every folder under it that holds
+# routines) in front of GDL's own path and nothing else set; its output goes
+# to LOG.  Anything on standard error but GDL's two lines about a missing
+# display fails.
 gdl_call() {
   local log=$1 path=$2 statement=$3 err
   err=$(env -u IDL_SEISIO_LIBRARY -u DISPLAY OMP_NUM_THREADS=1 \
-        gdl -quiet -e "!PATH = '$path' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & $statement" \
+        gdl -quiet -e "!PATH = EXPAND_PATH('$path') + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & $statement" \
         2>&1 >"$log" </dev/null |
         sed -e '/Unable to initialize GTK+, is DISPLAY set properly?$/d' \
             -e '/^WARNING: wxWidgets not initializing/d') || true
@@ -110,17 +122,20 @@ reference() {
   done
 }
 
-# check_gdl_read LABEL BUILD TOP ROUTINES EXAMPLES: GDL with only ROUTINES
-# on its path reads both examples, finding the library inside TOP by itself,
-# to the build's samples; SEISIO_VERSION() gives the version.
+# check_gdl_read LABEL BUILD TOP ROUTINES EXAMPLES [PATH]: GDL with only
+# ROUTINES (or PATH, which holds it) on its path reads both examples,
+# finding the library inside TOP by itself, to the build's samples;
+# SEISIO_VERSION() gives the version.
 check_gdl_read() {
-  local label=$1 build=$2 top=$3 routines=$4 examples=$5
+  local label=$1 build=$2 top=$3 routines=$4 examples=$5 path=${6:-$4}
   local w="$work/${label// /_}."
   reference "$build" "$examples" "${w}ref."
-  gdl_call "${w}log" "$routines:$src/tests/package" \
-    "package_read, '$examples/shot1001.dat', '$examples/shot1001.su', '${w}', /VERSION"
+  gdl_call "${w}log" "$path:$src/tests/package" \
+    "package_read, '$examples/shot1001.dat', '$examples/shot1001.su', '${w}', /VERSION, /HEADERS"
   sed "s/^/  /" "${w}log"
   grep -qxF "routines $routines" "${w}log" || fail "$label: the routines did not come from $routines"
+  grep -qxF "headers 48 48 receivers 106.00 106.00" "${w}log" ||
+    fail "$label: the header routines did not give the 48 traces' headers"
   grep -qF "library $top/" "${w}log" || fail "$label: the library found is not the package's"
   grep -qxF "version $version" "${w}log" || fail "$label: SEISIO_VERSION() is not $version"
   for f in seg2 su; do
@@ -146,6 +161,24 @@ check_program() {
       { cat "$log"; fail "$label: seisio info $f failed"; }
   done
   echo "$label: seisio --version says $version, seisio info read both examples"
+}
+
+# check_dll_read LABEL BUILD DLL EXAMPLES: under wine, BUILD's
+# seisio_read_record.exe loads DLL and reads both examples to exactly the
+# samples the Linux library reads from them.
+check_dll_read() {
+  local label=$1 build=$2 dll=$3 examples=$4 f file
+  [ -e "$build/seisio_read_record.exe" ] || fail "$build/seisio_read_record.exe is missing (a build without tests?)"
+  local w="$work/${label// /_}."
+  reference build-pkg-linux "$examples" "${w}ref."
+  for f in seg2 su; do
+    file="$examples/shot1001.dat"; [ "$f" = su ] && file="$examples/shot1001.su"
+    (cd / && wine "$src/$build/seisio_read_record.exe" "$dll" "$f" "$file" "$w$f.bin") \
+      >"${w}log" 2>&1 </dev/null || { cat "${w}log"; fail "$label: the DLL did not read the $f example"; }
+    tr -d '\r' <"${w}log" | sed 's/^/  /'
+    cmp "$w$f.bin" "${w}ref.$f.bin" || fail "$label: the DLL's $f samples differ from the Linux library's"
+  done
+  echo "$label: the DLL from the unpacked folder read both examples to the Linux library's samples"
 }
 
 # ------------------------------------------------------------ the tarball
@@ -240,19 +273,66 @@ for arch in i686 x86_64; do
   unzip -q "$out/$zip" -d "$dest"
   top="$dest/${zip%.zip}"
   check_contents "$label" "$build" "$dest"
-  [ -e "$build/seisio_read_record.exe" ] || fail "$build/seisio_read_record.exe is missing (a build without tests?)"
-  w="$work/${label// /_}."
-  reference build-pkg-linux "$top/examples" "${w}ref."
-  for f in seg2 su; do
-    file="$top/examples/shot1001.dat"; [ "$f" = su ] && file="$top/examples/shot1001.su"
-    (cd / && wine "$src/$build/seisio_read_record.exe" "$top/bin/idl_seisio.dll" "$f" "$file" "$w$f.bin") \
-      >"${w}log" 2>&1 </dev/null || { cat "${w}log"; fail "$label: the DLL did not read the $f example"; }
-    tr -d '\r' <"${w}log" | sed 's/^/  /'
-    cmp "$w$f.bin" "${w}ref.$f.bin" || fail "$label: the DLL's $f samples differ from the Linux library's"
-  done
-  echo "$label: the DLL from the unpacked folder read both examples to the Linux library's samples"
+  check_dll_read "$label" "$build" "$top/bin/idl_seisio.dll" "$top/examples"
   check_program "$label" "$top/bin/seisio.exe" "$top/examples" wine
   step_done "$label checked"
 done
 
-echo "package: all four packages passed in $(( $(date +%s) - stage_start )) s"
+# ------------------------------------------------------------ the IDL package
+# IPM unpacks the zip into a folder named after the package, in the folder
+# of IDL_PACKAGE_PATH, and puts "+" that folder on the path.
+label="IDL package"
+packages="$odd/IDL packages"
+pkg="$packages/idl_seisio"
+mkdir -p "$pkg"
+unzip -q "$out/$idlzip" -d "$pkg"
+unzip -Z1 "$out/$idlzip" | grep -qx idlpackage.json || fail "$label: idlpackage.json is not at the zip's top level"
+[ "$(unzip -Z1 "$out/$idlzip" | cut -d/ -f1 | sort -u | wc -l)" -gt 1 ] ||
+  fail "$label: the zip's files lie in one folder, which IPM would not unpack as the package"
+{
+  sed -e "s|^${tarball%.tar.gz}/||" -e 's#^\(bin\|lib\)/#bin/bin.linux.x86_64/#' build-pkg-linux/package_contents.txt
+  sed -n "s|^${zip32%.zip}/bin/|bin/bin.x86/|p" build-win-i686/package_contents.txt
+  sed -n "s|^${zip64%.zip}/bin/|bin/bin.x86_64/|p" build-win-x86_64/package_contents.txt
+  echo idlpackage.json
+} >"$work/idlpackage_contents.txt"
+mkdir -p "$work/idlpackage" && mv "$work/idlpackage_contents.txt" "$work/idlpackage/package_contents.txt"
+check_contents "$label" "$work/idlpackage" "$pkg"
+python3 - "$pkg/idlpackage.json" "$version" <<'PY' || fail "$label: idlpackage.json is not as IPM wants it"
+import json, re, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    p = json.load(f)
+print("  idlpackage.json:", json.dumps(p))
+problems = []
+if p.get("Name") != "idl_seisio": problems.append("Name is not idl_seisio")
+if p.get("Version") != sys.argv[2]: problems.append("Version is not " + sys.argv[2])
+if not p.get("Author"): problems.append("no Author")
+if not re.fullmatch(r"\d{4}-\d\d-\d\d", p.get("Date", "")): problems.append("Date is not YYYY-MM-DD")
+if "URL" in p: problems.append("a URL, though the package has none yet")
+for problem in problems: print("  idlpackage.json:", problem)
+sys.exit(1 if problems else 0)
+PY
+echo "$label: idlpackage.json names idl_seisio $version"
+check_gdl_read "$label" build-pkg-linux "$pkg/bin/bin.linux.x86_64" "$pkg/idl" "$pkg/examples" "+$packages"
+check_program "$label" "$pkg/bin/bin.linux.x86_64/seisio" "$pkg/examples"
+gdl_call "$work/platforms.log" "+$packages:$src/tests/package" "package_platforms"
+sed "s/^/  /" "$work/platforms.log"
+grep -q FAIL "$work/platforms.log" && fail "$label: SEISIO_PLATFORM_FOLDER named a folder wrong"
+grep -qxF "package_platforms: done" "$work/platforms.log" || fail "$label: the table of platforms did not run"
+grep -qxF "running bin.linux.x86_64" "$work/platforms.log" || fail "$label: GDL here is not bin.linux.x86_64"
+echo "$label: SEISIO_PLATFORM_FOLDER names the folder of each platform's !VERSION"
+# A platform the package lacks (as macOS): the message names its folder.
+lacking="$work/lacking/idl_seisio"
+mkdir -p "$lacking" && cp -a "$pkg"/. "$lacking/" && rm -r "$lacking/bin/bin.linux.x86_64"
+gdl_call "$work/lacking.log" "+$work/lacking" "print, seisio_library(ERROR=e) & print, e"
+want="This package has no folder bin.linux.x86_64 for this platform (it has: bin.x86, bin.x86_64)."
+grep -qF "(looked for $lacking/bin/bin.linux.x86_64/idl_seisio.so). $want" "$work/lacking.log" ||
+  { cat "$work/lacking.log"; fail "$label: without this platform's folder the message does not name it"; }
+echo "$label: without bin.linux.x86_64 the message names the folder"
+for arch in i686 x86_64; do
+  folder=bin.x86; [ "$arch" = x86_64 ] && folder=bin.x86_64
+  check_dll_read "$label $folder" "build-win-$arch" "$pkg/bin/$folder/idl_seisio.dll" "$pkg/examples"
+  check_program "$label $folder" "$pkg/bin/$folder/seisio.exe" "$pkg/examples" wine
+done
+step_done "$label checked"
+
+echo "package: all five packages passed in $(( $(date +%s) - stage_start )) s"
