@@ -14,8 +14,9 @@
 //                              file name and the PAD to read it with;
 //                              <file>.cols what it gives (see add_columns),
 //                              columns_stderr.txt the library's warnings
-//   <dir>/runs_40x30000.su, cut_last.su, no_samples.sg2: for TRACES and
-//                              the refusals (tests/gdl/CMakeLists.txt)
+//   <dir>/runs_40x30000.su, cut_last.su, no_samples.sg2, huge_count.sg2:
+//                              for TRACES and the refusals
+//                              (tests/gdl/CMakeLists.txt)
 //
 // The expected samples are worked out here from the stored values with the
 // library's rules (each format's conversion to float, then descaling by
@@ -361,6 +362,11 @@ int main(int argc, char **argv)
         w.file("cut_last.su", std::vector<std::uint8_t>(b.begin(), b.end() - 8));
         w.file("no_samples.sg2", seg2w::build(seg2_file({make_case(4, 0, 0, "0.00025"),
                                                           make_case(4, 1, 0, "0.00025")})).data);
+        // A trace whose descriptor block claims far more samples than the
+        // file holds (the header query reads no samples and lets it pass).
+        std::vector<trace_case> huge = {make_case(4, 0, 4, "0.00025"), make_case(4, 1, 4, "0.00025")};
+        huge[1].t.nsamples = 1000000000u;
+        w.file("huge_count.sg2", seg2w::build(seg2_file(huge)).data);
     }
 
     w.file("cases.txt", std::vector<std::uint8_t>(w.cases.begin(), w.cases.end()));
