@@ -4,7 +4,7 @@
 # judges speed (on tiny files the program's start dominates its ratios).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev gnudatalanguage
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench
 start=$(date +%s)
@@ -22,4 +22,8 @@ if echo "$out" | grep -q 'ERROR OCCURRED'; then
   echo "$out" | grep 'ERROR OCCURRED'
   exit 1
 fi
+# The reading routines in GDL, on 20 records and a window of 200 SU traces
+# (the benchmark checks what the routines return against the library).
+out=$(bash bench/gdl_routines_bench.sh 20 200 1 2>&1) || { echo "$out"; exit 1; }
+echo "$out"
 echo "benchmark smoke run took $(( $(date +%s) - start )) s"

@@ -10,6 +10,13 @@
 //                              routine returns the scalar -1.0)
 //   <dir>/expected_stderr.txt  everything the library writes to standard
 //                              error while GDL reads the cases in order
+//   <dir>/columns.txt          SEG-2 files of traces of different lengths:
+//                              file name and the PAD to read it with;
+//                              <file>.cols what it gives (see add_columns),
+//                              columns_stderr.txt the library's warnings
+//   <dir>/runs_40x30000.su, cut_last.su, no_samples.sg2, huge_count.sg2:
+//                              for TRACES and the refusals
+//                              (tests/gdl/CMakeLists.txt)
 //
 // The expected samples are worked out here from the stored values with the
 // library's rules (each format's conversion to float, then descaling by
@@ -19,6 +26,7 @@
 #include "seg2_writer.h"
 #include "su_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +47,7 @@ struct writer {
     std::string dir;
     std::string cases;
     std::string stderr_text;
+    std::string columns, columns_stderr;  // the table of traces of different lengths
     bool ok = true;
 
     void file(const std::string &name, const std::vector<std::uint8_t> &b)
@@ -164,25 +173,75 @@ trace_case make_case(int code, int i, int ns, const std::string &interval)
     return c;
 }
 
-// A SEG-2 file of the given traces and what reading it gives, the array
-// sized [nsamples of trace 1, ntraces] and zero where nothing is stored.
-void add_seg2(writer &w, const std::string &name, const std::vector<trace_case> &traces, const std::string &interval,
-              int status = 0, std::size_t stored_traces = std::size_t(-1), const std::string &err = "")
+// The library's warnings for neighbouring traces whose sample counts
+// differ, as its header query writes them (the trace read writes them
+// again).
+std::string count_warnings(const std::vector<trace_case> &traces)
+{
+    std::string s;
+    for (std::size_t i = 1; i < traces.size(); ++i)
+        if (traces[i].t.nsamples != traces[i - 1].t.nsamples)
+            s += line("ERROR: The number of samples for traces %3d and %3d differ.\n", int(i), int(i + 1));
+    return s;
+}
+
+// The array SEISIO_READ_SEG2 returns for these traces: [largest count,
+// traces], trace i's samples at the top of column i, `pad` below them.
+std::vector<float> columns(const std::vector<trace_case> &traces, std::int32_t &largest, float pad)
+{
+    largest = 0;
+    for (const auto &c : traces) largest = std::max(largest, std::int32_t(c.t.nsamples));
+    std::vector<float> v(traces.size() * std::size_t(largest), pad);
+    for (std::size_t i = 0; i < traces.size(); ++i)
+        for (std::size_t j = 0; j < traces[i].converted.size(); ++j)
+            v[i * std::size_t(largest) + j] = expected_descaled(traces[i].converted[j], traces[i]);
+    return v;
+}
+
+seg2w::file seg2_file(const std::vector<trace_case> &traces)
 {
     seg2w::file f;
     f.strings = {"ACQUISITION_DATE 14/MAR/2024", "INSTRUMENT IDL_SEISIO TEST WRITER"};
     for (const auto &c : traces) f.traces.push_back(c.t);
-    const std::vector<std::uint8_t> b = seg2w::build(f).data;
+    return f;
+}
+
+// A SEG-2 file of the given traces and what reading it gives (the library's
+// warnings about differing counts expected on standard error).
+void add_seg2(writer &w, const std::string &name, const std::vector<trace_case> &traces, const std::string &interval)
+{
+    const std::vector<std::uint8_t> b = seg2w::build(seg2_file(traces)).data;
     expectation e;
     e.ntraces = std::int32_t(traces.size());
-    e.nsamples = std::int32_t(traces[0].t.nsamples);
     e.dt = float(std::atof(interval.c_str()));
-    e.values.assign(std::size_t(e.ntraces) * std::size_t(e.nsamples), 0.0f);
-    std::size_t off = 0;
-    for (std::size_t i = 0; i < traces.size() && i < stored_traces; ++i)
-        for (float x : traces[i].converted)
-            e.values[off++] = expected_descaled(x, traces[i]);
-    w.add("seg2", status, name, &b, e, err);
+    e.values = columns(traces, e.nsamples, 0.0f);
+    const std::string warn = count_warnings(traces);
+    w.add("seg2", 0, name, &b, e, warn + warn);
+}
+
+// A SEG-2 file whose traces differ in length, read with PAD (`pad_text` as
+// GDL takes it, "" for no PAD): a line "<file> <pad>" in columns.txt and
+// <file>.cols, little-endian: LONG ntraces, LONG largest count, FLOAT dt,
+// ntraces LONG counts, then the whole array as FLOATs.
+void add_columns(writer &w, const std::string &name, const std::vector<trace_case> &traces,
+                 const std::string &pad_text, float pad)
+{
+    w.file(name, seg2w::build(seg2_file(traces)).data);
+    std::int32_t largest = 0;
+    const std::vector<float> v = columns(traces, largest, pad);
+    std::vector<std::uint8_t> b;
+    seg2w::append32(b, std::uint32_t(traces.size()));
+    seg2w::append32(b, std::uint32_t(largest));
+    const float dt = 0.00025f;
+    std::uint32_t u;
+    std::memcpy(&u, &dt, 4);
+    seg2w::append32(b, u);
+    for (const auto &c : traces) seg2w::append32(b, c.t.nsamples);
+    for (float x : v) { std::memcpy(&u, &x, 4); seg2w::append32(b, u); }
+    w.file(name + ".cols", b);
+    w.columns += name + " " + (pad_text.empty() ? "none" : pad_text) + "\n";
+    const std::string warn = count_warnings(traces);
+    w.columns_stderr += warn + warn;
 }
 
 void add_su(writer &w, const std::string &name, int ntraces, int ns, std::uint16_t dt_us,
@@ -232,25 +291,37 @@ int main(int argc, char **argv)
     // One trace: GDL drops the trailing dimension of 1.
     add_seg2(w, "one_trace.sg2", {make_case(4, 1, 8, "0.002")}, "0.002");
 
-    // Unequal sample counts that fit the array sized from the header query:
-    // the traces lie one after another, the rest of the array stays zero,
-    // and the header query and the trace read each warn.
+    // Traces of different lengths, each in its own column below which the
+    // rest is 0.0 (the default PAD).
+    add_seg2(w, "unequal_longest_first.sg2",
+             {make_case(2, 0, 8, "0.00025"), make_case(2, 1, 4, "0.00025"), make_case(2, 2, 8, "0.00025")},
+             "0.00025");
+    add_seg2(w, "unequal_longest_last.sg2",
+             {make_case(1, 0, 4, "0.00025"), make_case(1, 1, 8, "0.00025"), make_case(1, 2, 12, "0.00025")},
+             "0.00025");
+
+    // The table of traces of different lengths: every data format code, each
+    // order of lengths (the longest first, last, in the middle, a trace of
+    // none first and inside), with PAD absent, NaN or a number.  Lengths are
+    // multiples of 4, as the packed 20-bit format stores samples in fours.
     {
-        std::vector<trace_case> traces = {make_case(2, 0, 8, "0.00025"), make_case(2, 1, 4, "0.00025"),
-                                          make_case(2, 2, 8, "0.00025")};
-        std::string warn = line("ERROR: The number of samples for traces %3d and %3d differ.\n", 1, 2) +
-                           line("ERROR: The number of samples for traces %3d and %3d differ.\n", 2, 3);
-        add_seg2(w, "unequal_fits.sg2", traces, "0.00025", 0, std::size_t(-1), warn + warn);
-    }
-    // Unequal sample counts that do not fit: the trace read stores the
-    // traces that fit and fails; with STATUS the routine returns them.
-    {
-        std::vector<trace_case> traces = {make_case(1, 0, 4, "0.00025"), make_case(1, 1, 8, "0.00025"),
-                                          make_case(1, 2, 8, "0.00025")};
-        std::string err = line("ERROR: The number of samples for traces %3d and %3d differ.\n", 1, 2) +
-                          "Trace   3 does not fit the array: its 8 samples would start at index 12, "
-                          "but the array holds 12 floats.\n";
-        add_seg2(w, "unequal_overflow.sg2", traces, "0.00025", 1, 2, err);
+        const std::vector<std::vector<int>> orders = {{12, 4, 8}, {4, 8, 12}, {4, 16, 8, 8}, {0, 8, 4}, {8, 0, 0, 4}};
+        const char *const pad_text[3] = {"", "!values.f_nan", "-999.5"};
+        const float pad[3] = {0.0f, std::nanf(""), -999.5f};
+        int k = 0;
+        for (int code = 1; code <= 5; ++code)
+            for (std::size_t o = 0; o < orders.size(); ++o, ++k) {
+                std::vector<trace_case> traces;
+                for (std::size_t i = 0; i < orders[o].size(); ++i)
+                    traces.push_back(make_case(code, int(i), orders[o][i], "0.00025"));
+                add_columns(w, "columns_code" + std::to_string(code) + "_order" + std::to_string(o) + ".sg2",
+                            traces, pad_text[k % 3], pad[k % 3]);
+            }
+        // The five formats in one file, of five lengths; one trace.
+        std::vector<trace_case> traces;
+        for (int code = 1; code <= 5; ++code) traces.push_back(make_case(code, code - 1, 4 * ((code * 3) % 5 + 1), "0.00025"));
+        add_columns(w, "columns_mixed_codes.sg2", traces, "-1", -1.0f);
+        add_columns(w, "columns_one_trace.sg2", {make_case(3, 0, 8, "0.00025")}, "!values.f_nan", std::nanf(""));
     }
 
     add_su(w, "seven_traces.su", 7, 13, 500);
@@ -281,7 +352,26 @@ int main(int argc, char **argv)
           "Unable to open file " + w.dir + "/missing.sg2.\n");
     w.add("su", 1, "missing.su", nullptr, expectation{}, "Unable to open file " + w.dir + "/missing.su.\n");
 
+    // A long SU file for TRACES: a run of consecutive traces longer than one
+    // read of 4 MiB takes.
+    {
+        const std::vector<std::uint8_t> b = suw::make_file(40, 30000, 250);
+        w.file("runs_40x30000.su", b);
+        // Its last trace cut short, and a SEG-2 file whose traces hold no
+        // samples: for the refusals.
+        w.file("cut_last.su", std::vector<std::uint8_t>(b.begin(), b.end() - 8));
+        w.file("no_samples.sg2", seg2w::build(seg2_file({make_case(4, 0, 0, "0.00025"),
+                                                          make_case(4, 1, 0, "0.00025")})).data);
+        // A trace whose descriptor block claims far more samples than the
+        // file holds (the header query reads no samples and lets it pass).
+        std::vector<trace_case> huge = {make_case(4, 0, 4, "0.00025"), make_case(4, 1, 4, "0.00025")};
+        huge[1].t.nsamples = 1000000000u;
+        w.file("huge_count.sg2", seg2w::build(seg2_file(huge)).data);
+    }
+
     w.file("cases.txt", std::vector<std::uint8_t>(w.cases.begin(), w.cases.end()));
+    w.file("columns.txt", std::vector<std::uint8_t>(w.columns.begin(), w.columns.end()));
+    w.file("columns_stderr.txt", std::vector<std::uint8_t>(w.columns_stderr.begin(), w.columns_stderr.end()));
     w.file("expected_stderr.txt", std::vector<std::uint8_t>(w.stderr_text.begin(), w.stderr_text.end()));
     return w.ok ? 0 : 1;
 }
