@@ -45,8 +45,10 @@ std::map<int, std::int64_t> format_codes(const file_report &r)
 
 double record_length(const file_report &r)
 {
+    std::int64_t lo = 0, hi = 0;
+    const std::int64_t samples = sample_range(r, &lo, &hi) ? hi : r.nsamples;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.12g", double(r.nsamples) * float_as_decimal(r.dt));
+    std::snprintf(buf, sizeof buf, "%.12g", double(samples) * float_as_decimal(r.dt));
     return std::strtod(buf, nullptr);
 }
 

@@ -26,8 +26,9 @@ bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi);
 // SEG-2 data format codes and how many traces use each, by code.
 std::map<int, std::int64_t> format_codes(const file_report &r);
 
-// Samples per trace times the interval as its shortest decimal, to 12
-// digits: 1500 samples at 0.001 s give 1.5 s, not the float product.
+// The longest trace's samples (the header query's count when no trace was
+// read) times the interval as its shortest decimal, to 12 digits: 1500
+// samples at 0.001 s give 1.5 s, not the float product.
 double record_length(const file_report &r);
 
 // Room enough for one SU header's row or entry: 94 values of at most 15

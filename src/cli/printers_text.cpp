@@ -83,20 +83,6 @@ void call_field(std::string &out, const char *label, const call_result &c)
         out += continuation + displayed(line) + '\n';
 }
 
-std::string number(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.12g", v);
-    return buf;
-}
-
-std::string float_text(float v)
-{
-    std::string s;
-    append_float(s, v);
-    return s;
-}
-
 } // namespace
 
 std::string info_text(const file_report &r)
@@ -119,11 +105,11 @@ std::string info_text(const file_report &r)
     if (r.query.error == 0) {
         if (r.kind == file_kind::su && r.su_header_count() > 0)
             field(out, "sample interval",
-                  float_text(r.dt) + " s (dt " +
+                  plain_decimal(r.dt) + " s (dt " +
                       std::to_string(su_load16(r.su_header(0) + su_dt_offset, r.order)) + " microseconds)");
         else
-            field(out, "sample interval", float_text(r.dt) + " s");
-        field(out, "record length", number(record_length(r)) + " s");
+            field(out, "sample interval", plain_decimal(r.dt) + " s");
+        field(out, "record length", plain_decimal(record_length(r)) + " s");
     }
     if (r.is_seg2()) {
         const auto codes = format_codes(r);
