@@ -126,12 +126,21 @@ int run(int argc, char **argv)
     // Options are --name on every system: on Windows, CLI11 would take a
     // path that begins with / for an option.
     app.allow_windows_style_options(false);
-    app.footer("Exit status: 0 success, 1 a file could not be read, 2 a usage error.\n"
+    // Laid out for help2man too, which makes the manual page from this
+    // text: a blank line between paragraphs, two spaces before what a line
+    // of a list says.
+    app.footer("Options of a command: seisio COMMAND --help.\n"
+               "\n"
+               "Exit status:\n"
+               "  0  success\n"
+               "  1  a file could not be read\n"
+               "  2  a usage error\n"
+               "\n"
                "Examples:\n"
-               "  seisio info shot1001.dat\n"
-               "  seisio headers shot1001.dat > shot1001.csv\n"
-               "  seisio headers --json line1.su\n"
-               "  seisio check field_data/");
+               "  seisio info shot1001.dat                    what a record holds and whether it reads\n"
+               "  seisio headers shot1001.dat > shot1001.csv  every trace's header values as CSV\n"
+               "  seisio headers --json line1.su              the same as one JSON document\n"
+               "  seisio check field_data/                    which files of a folder read and which fail");
 
     std::vector<std::string> info_files, check_paths, keys;
     std::string headers_file, info_format, headers_format, check_format;
