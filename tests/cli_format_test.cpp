@@ -107,9 +107,9 @@ TEST_P(FormatTold, EveryCommandAndFolderWalkTellsItTheSameWay)
         EXPECT_EQ(headers.err, "seisio headers: " + path + ": not a SEG-2 or SU file\n");
         EXPECT_EQ(check.out, path + ": failed: not a SEG-2 or SU file\n"
                                     "checked 1 file: 0 ok, 0 with warnings, 1 failed, 0 skipped\n");
-        // Inside a folder such a file is skipped, and --format does not
-        // reach it.
-        const run_result folder = seisio(args({"check", "--verbose", dir}));
+        // Inside a folder such a file is skipped: --format does not reach
+        // the files found there.
+        const run_result folder = seisio({"check", "--verbose", "--format", "su", dir});
         EXPECT_EQ(folder.status, 0);
         EXPECT_EQ(folder.out, path + ": skipped (not a SEG-2 or SU file)\n"
                                      "checked 1 file: 0 ok, 0 with warnings, 0 failed, 1 skipped\n");
