@@ -48,7 +48,7 @@ if [[ " ${kinds[*]} " == *" idl "* ]]; then
   kinds=("${others[@]}" idl)
 fi
 
-needs=(cmake make g++ dpkg-dev nlohmann-json3-dev libcli11-dev)  # the last two: the seisio program
+needs=(cmake make g++ dpkg-dev nlohmann-json3-dev libcli11-dev help2man)  # the last three: the seisio program and its manual page
 for kind in "${kinds[@]}"; do
   case "$kind" in
     deb) needs+=(file) ;;                         # cpack's dpkg-shlibdeps step uses file(1)
@@ -103,6 +103,19 @@ for kind in "${kinds[@]}"; do
     echo "package.sh: idl: $file, $(( $(stat -c %s "$out/$file") / 1024 )) KiB, in $(( $(date +%s) - start )) s (log: $log)"
     continue
   fi
+  case "$kind" in
+    # The zips' manual page is made from the --help of a seisio of the same
+    # source built for this machine (the text is the same on every system):
+    # the tarball's, built here first when it is not.
+    win32|win64)
+      native="build-pkg-linux$suffix"
+      if [ ! -x "$native/seisio" ]; then
+        step cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DSEISIO_INSTALL_LAYOUT=folder \
+          "${linux_flags[@]}" "${version_args[@]}"
+        step cmake --build "$native" -j "$(nproc)" --target seisio
+      fi
+      args+=(-DSEISIO_MAN_PROGRAM="$root/$native/seisio") ;;
+  esac
   step cmake -S . -B "$build" "${args[@]}" "${version_args[@]}"
   step cmake --build "$build" -j "$(nproc)"
   rm -rf "$build/cpack"

@@ -3,6 +3,7 @@
 // writers make.  JSON is parsed with nlohmann-json, CSV read back with
 // Python's csv module, and the problems compared with the lines the
 // library itself writes for the same calls.
+#include "cli_run.h"
 #include "seg2_writer.h"
 #include "su_writer.h"
 #include "test_support.h"
@@ -17,84 +18,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using rows = std::vector<std::vector<std::string>>;
-
-// ---------------------------------------------------------------- running
-
-struct run_result {
-    int status = -1;  // the exit status; 128 + n after signal n
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs `program` with `args`, no shell between, standard input empty and
-// the two outputs caught in files.
-run_result run_program(const std::string &program, const std::vector<std::string> &args)
-{
-    const std::string out_path = ts::scratch("stdout.txt"), err_path = ts::scratch("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    run_result r;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
-        return r;
-    }
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
-    std::remove(out_path.c_str());
-    std::remove(err_path.c_str());
-    return r;
-}
-
-run_result seisio(const std::vector<std::string> &args) { return run_program(SEISIO_PROGRAM, args); }
-
-json parse(const std::string &text)
-{
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "not one JSON document (" << e.what() << "):\n" << text.substr(0, 2000);
-    }
-    return j;
-}
+using namespace cli_run;
 
 // The CSV text read back by Python's csv module: each byte a Latin-1
 // character, the rows returned as UTF-8.
@@ -536,34 +469,6 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, SuWords, ::testing::Values(suw::order::litt
 
 // ---------------------------------------------------------------- problems
 
-// A file's header query and trace read as a host's program makes them,
-// with the lines the library writes to standard error.
-struct library_calls {
-    int query_rc = -1, read_rc = -1;  // -1: not called
-    std::string query_err, read_err;
-};
-
-library_calls call_library(const std::string &path, bool seg2)
-{
-    library_calls c;
-    const auto h = ts::header(seg2 ? idl_read_seg2_header : idl_read_su_header, path);
-    c.query_rc = h.rc;
-    c.query_err = h.err;
-    if (h.rc != 0) return c;
-    const std::size_t n = h.ntraces > 0 && h.nsamples > 0 ? std::size_t(h.ntraces) * std::size_t(h.nsamples) : 0;
-    const auto t = ts::traces(seg2 ? idl_read_seg2_traces : idl_read_su_traces, path, h.ntraces, h.nsamples, n);
-    c.read_rc = t.rc;
-    c.read_err = t.err;
-    return c;
-}
-
-std::string joined_lines(const json &lines)
-{
-    std::string s;
-    for (const auto &l : lines) s += l.get<std::string>() + "\n";
-    return s;
-}
-
 struct problem_case {
     const char *name;
     bool seg2;
@@ -822,16 +727,20 @@ folder_fixture make_folder(bool with_damage)
 TEST(Check, AFolderOfShotRecords)
 {
     const folder_fixture f = make_folder(true);
+    // Skipped files are counted, and listed only with --verbose.
+    const std::string ok1 = f.good_sg2 + ": ok\n",
+                      warn = f.warn_sg2 + ": ok, with warnings: ERROR: The sample intervals for traces   2 and   3 differ.\n",
+                      picture = f.picture + ": skipped (not a SEG-2 or SU file)\n",
+                      cut = f.cut_su + ": failed: Function read_su_traces. Error: could not read trace 4.\n",
+                      ok2 = f.good_su + ": ok\n", notes = f.notes + ": skipped (not a SEG-2 or SU file)\n",
+                      last = "checked 6 files: 2 ok, 1 with warnings, 1 failed, 2 skipped\n";
     const run_result r = seisio({"check", f.dir});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, f.good_sg2 + ": ok\n" +
-                         f.warn_sg2 + ": ok, with warnings: ERROR: The sample intervals for traces   2 and   3 differ.\n" +
-                         f.picture + ": skipped (not a SEG-2 or SU file)\n" +
-                         f.cut_su + ": failed: Function read_su_traces. Error: could not read trace 4.\n" +
-                         f.good_su + ": ok\n" +
-                         f.notes + ": skipped (not a SEG-2 or SU file)\n"
-                         "checked 6 files: 2 ok, 1 with warnings, 1 failed, 2 skipped\n");
+    EXPECT_EQ(r.out, ok1 + warn + cut + ok2 + last);
+    const run_result v = seisio({"check", "--verbose", f.dir});
+    EXPECT_EQ(v.status, 1);
+    EXPECT_EQ(v.out, ok1 + warn + picture + cut + ok2 + notes + last);
 
     const run_result j = seisio({"check", "--json", "--jobs", "2", f.dir});
     EXPECT_EQ(j.status, 1);

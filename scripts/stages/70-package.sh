@@ -11,7 +11,7 @@
 #     through seisio_read_seg2 and seisio_read_su to the same samples as the
 #     build's library reads from them; SEISIO_VERSION() and seisio --version
 #     give the version, seisio info reads both files;
-#   - the .deb: lintian finds no errors; as root, an older version of the same
+#   - the .deb: lintian finds no errors and no warnings; as root, an older version of the same
 #     tree is installed with dpkg -i, this one over it, read from /usr, and
 #     removed with dpkg -r, leaving nothing behind;
 #   - the zips, under wine: the DLL loaded from the unpacked folder (the 64-bit
@@ -46,7 +46,7 @@ fail() {
 
 # ------------------------------------------------------------ packages
 bash scripts/need-packages.sh cmake make g++ dpkg-dev file mingw-w64 googletest \
-  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev python3
+  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev python3 help2man
 step_done "packages installed"
 bash scripts/package.sh
 step_done "five packages made"
@@ -181,6 +181,19 @@ check_dll_read() {
   echo "$label: the DLL from the unpacked folder read both examples to the Linux library's samples"
 }
 
+# check_man LABEL PAGE: the manual page (help2man's, from seisio --help)
+# is there, of this version, and tells of every command.
+check_man() {
+  local label=$1 page=$2 text
+  [ -f "$page" ] || fail "$label: no manual page at $page"
+  if [[ "$page" == *.gz ]]; then text=$(gzip -dc "$page"); else text=$(cat "$page"); fi
+  grep -qF "\"seisio $version\"" <<<"$text" || fail "$label: the manual page is not of seisio $version"
+  for command in info headers check; do
+    grep -qx "$command" <<<"$text" || fail "$label: the manual page has no entry for $command"
+  done
+  echo "$label: the manual page is seisio $version's"
+}
+
 # ------------------------------------------------------------ the tarball
 dest="$odd/linux"
 top="$dest/${tarball%.tar.gz}"
@@ -189,6 +202,7 @@ tar -xzf "$out/$tarball" -C "$dest"
 check_contents tarball build-pkg-linux "$dest"
 check_gdl_read tarball build-pkg-linux "$top" "$top/idl" "$top/examples"
 check_program tarball "$top/bin/seisio" "$top/examples"
+check_man tarball "$top/share/man/man1/seisio.1"
 step_done "tarball checked"
 
 # ------------------------------------------------------------ the .deb
@@ -198,12 +212,13 @@ check_contents ".deb (dpkg-deb -x)" build-pkg-deb "$deb_root"
 check_gdl_read ".deb (dpkg-deb -x)" build-pkg-deb "$deb_root" "$deb_root/usr/share/idl_seisio/idl" \
   "$deb_root/usr/share/idl_seisio/examples"
 check_program ".deb (dpkg-deb -x)" "$deb_root/usr/bin/seisio" "$deb_root/usr/share/idl_seisio/examples"
+check_man ".deb (dpkg-deb -x)" "$deb_root/usr/share/man/man1/seisio.1.gz"
 dpkg-deb -f "$out/$deb" Package Version Architecture Depends | sed 's/^/  /'
 lintian_ok=yes
-lintian --fail-on error "$out/$deb" >"$work/lintian.log" 2>&1 || lintian_ok=""
+lintian --fail-on error,warning "$out/$deb" >"$work/lintian.log" 2>&1 || lintian_ok=""
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/  lintian: /' || true
-[ -n "$lintian_ok" ] || fail ".deb: lintian reports errors"
-echo ".deb: lintian reports no errors"
+[ -n "$lintian_ok" ] || fail ".deb: lintian reports errors or warnings"
+echo ".deb: lintian reports no errors and no warnings"
 step_done ".deb checked"
 
 # dpkg -i: an older version, this one over it, then dpkg -r.
@@ -275,6 +290,7 @@ for arch in i686 x86_64; do
   check_contents "$label" "$build" "$dest"
   check_dll_read "$label" "$build" "$top/bin/idl_seisio.dll" "$top/examples"
   check_program "$label" "$top/bin/seisio.exe" "$top/examples" wine
+  check_man "$label" "$top/share/man/man1/seisio.1"
   step_done "$label checked"
 done
 

@@ -139,8 +139,9 @@ const char *verdict_name(verdict v)
     return "";
 }
 
-outcome judge(const entry &e, array_buffer &array, bool json)
+outcome judge(const entry &e, array_buffer &array, const check_options &check)
 {
+    const bool json = check.json;
     outcome o;
     nlohmann::ordered_json &j = o.json;
     auto not_read = [&](verdict v, const std::string &why) {
@@ -162,6 +163,8 @@ outcome judge(const entry &e, array_buffer &array, bool json)
     file_report r;
     inspect_options options;
     options.keep_headers = false;
+    if (!e.in_folder)
+        options.format = check.format;
     inspect(e.path, options, array, r);
     if (!r.seismic()) {
         not_read(r.kind == file_kind::not_seismic && e.in_folder ? verdict::skipped : verdict::failed, r.error);
@@ -250,7 +253,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
                 return;
             outcome o;
             try {
-                o = judge(entries[i], array, options.json);
+                o = judge(entries[i], array, options);
             } catch (const std::exception &ex) {
                 o = outcome();
                 o.json = {{"file", native_to_utf8(entries[i].path)}, {"status", "failed"}, {"format", nullptr},
@@ -290,7 +293,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
             cv.wait_for(lock, progress_every, [&] { return done == n; });
             for (; printed < n && ready[printed]; ++printed) {
                 ++counts[static_cast<int>(results[printed].v)];
-                if (!options.json) {
+                if (!options.json && (options.verbose || results[printed].v != verdict::skipped)) {
                     text += results[printed].line;
                     text += '\n';
                     results[printed].line.clear();

@@ -3,6 +3,8 @@
 #ifndef SEISIO_CLI_CHECK_H
 #define SEISIO_CLI_CHECK_H
 
+#include "report.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@ namespace cli {
 struct check_options {
     bool json = false;
     unsigned jobs = 0;  // threads; 0: one per core
+    bool verbose = false;  // text: list the skipped files too
+    named_format format = named_format::none;  // of the files named, not those found in folders
 };
 
 // Checks every path and prints the results; returns the exit status (0

@@ -39,15 +39,17 @@ bool write_or_say(const char *command, const std::string &text)
     return false;
 }
 
-int run_info(const std::vector<std::string> &files, bool json)
+int run_info(const std::vector<std::string> &files, bool json, cli::named_format format)
 {
     int status = exit_ok;
     std::string text;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     cli::array_buffer array;
+    cli::inspect_options options;
+    options.format = format;
     for (const std::string &path : files) {
         cli::file_report r;
-        inspect(path, cli::inspect_options(), array, r);
+        inspect(path, options, array, r);
         if (!r.read_ok())
             status = exit_unread;
         if (!r.seismic())
@@ -67,11 +69,12 @@ int run_info(const std::vector<std::string> &files, bool json)
     return write_or_say("info", text) ? status : exit_unread;
 }
 
-int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys)
+int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys, cli::named_format format)
 {
     cli::file_report r;
     cli::array_buffer array;
     cli::inspect_options options;
+    options.format = format;
     options.trace_read = false;
     // An SU file's headers are printed as its scan reads them.
     options.header_query = false;
@@ -100,6 +103,21 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
     return r.query.error ? exit_unread : exit_ok;
 }
 
+// --format seg2|su: the files named are read as that format, whatever
+// their bytes.
+void add_format_option(CLI::App *command, std::string &word, const char *what)
+{
+    command->add_option("--format", word, std::string(what) + " as this format (seg2 or su), whatever the bytes")
+        ->check(CLI::IsMember({"seg2", "su"}));
+}
+
+cli::named_format format_of(const std::string &word)
+{
+    cli::named_format format = cli::named_format::none;
+    cli::parse_named_format(word, &format);
+    return format;
+}
+
 int run(int argc, char **argv)
 {
     CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers.", "seisio");
@@ -108,16 +126,25 @@ int run(int argc, char **argv)
     // Options are --name on every system: on Windows, CLI11 would take a
     // path that begins with / for an option.
     app.allow_windows_style_options(false);
-    app.footer("Exit status: 0 success, 1 a file could not be read, 2 a usage error.\n"
+    // Laid out for help2man too, which makes the manual page from this
+    // text: a blank line between paragraphs, two spaces before what a line
+    // of a list says.
+    app.footer("Options of a command: seisio COMMAND --help.\n"
+               "\n"
+               "Exit status:\n"
+               "  0  success\n"
+               "  1  a file could not be read\n"
+               "  2  a usage error\n"
+               "\n"
                "Examples:\n"
-               "  seisio info shot1001.dat\n"
-               "  seisio headers shot1001.dat > shot1001.csv\n"
-               "  seisio headers --json line1.su\n"
-               "  seisio check field_data/");
+               "  seisio info shot1001.dat                    what a record holds and whether it reads\n"
+               "  seisio headers shot1001.dat > shot1001.csv  every trace's header values as CSV\n"
+               "  seisio headers --json line1.su              the same as one JSON document\n"
+               "  seisio check field_data/                    which files of a folder read and which fail");
 
     std::vector<std::string> info_files, check_paths, keys;
-    std::string headers_file;
-    bool info_json = false, headers_json = false, check_json = false;
+    std::string headers_file, info_format, headers_format, check_format;
+    bool info_json = false, headers_json = false, check_json = false, check_verbose = false;
     unsigned jobs = 0;
 
     CLI::App *info = app.add_subcommand(
@@ -125,6 +152,7 @@ int run(int argc, char **argv)
                 "and every problem of the header query and the trace read.");
     info->add_option("FILE", info_files, "SEG-2 or SU files")->required();
     info->add_flag("--json", info_json, "One JSON document instead of text");
+    add_format_option(info, info_format, "Read the files");
     info->footer("Example: seisio info shot1001.dat shot1001.su");
 
     CLI::App *headers = app.add_subcommand(
@@ -136,6 +164,7 @@ int run(int argc, char **argv)
                         "Only these columns, in this order: SEG-2 keywords or SU header words (unass1 to unass14)")
         ->delimiter(',')
         ->excludes(json_flag);
+    add_format_option(headers, headers_format, "Read the file");
     headers->footer("Examples:\n"
                     "  seisio headers shot1001.dat > shot1001.csv\n"
                     "  seisio headers --keys CHANNEL_NUMBER,RECEIVER_LOCATION,SOURCE_LOCATION shot1001.dat\n"
@@ -143,9 +172,12 @@ int run(int argc, char **argv)
 
     CLI::App *check = app.add_subcommand(
         "check", "Reads every file (folders recursively) as a program of the library's users would, and prints "
-                 "one line per file: ok, or its problems.  Files of another kind inside a folder are skipped.");
+                 "one line per file: ok, or its problems.  Files of another kind inside a folder are skipped: counted in "
+                 "the last line, listed with --verbose.");
     check->add_option("PATH", check_paths, "files and folders")->required();
     check->add_flag("--json", check_json, "One JSON document instead of text");
+    check->add_flag("-v,--verbose", check_verbose, "List the skipped files too");
+    add_format_option(check, check_format, "Read the files named (not the files found in folders)");
     check->add_option("-j,--jobs", jobs, "files read at the same time (default: one per core)")
         ->check(CLI::Range(1u, 4096u));
     check->footer("Example: seisio check field_data/ extra/shot1002.dat");
@@ -176,12 +208,15 @@ int run(int argc, char **argv)
         return exit_usage;
     }
     if (info->parsed())
-        return run_info(info_files, info_json);
+        return run_info(info_files, info_json, format_of(info_format));
     if (headers->parsed())
-        return run_headers(headers_file, headers_json, headers->count("--keys") ? &keys : nullptr);
+        return run_headers(headers_file, headers_json, headers->count("--keys") ? &keys : nullptr,
+                           format_of(headers_format));
     cli::check_options options;
     options.json = check_json;
     options.jobs = jobs;
+    options.verbose = check_verbose;
+    options.format = format_of(check_format);
     return cli::run_check(check_paths, options);
 }
 

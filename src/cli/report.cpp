@@ -83,42 +83,6 @@ void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_
     c.headers->insert(c.headers->end(), header, header + su_header_size);
 }
 
-// Opens the file and tells its format from its first bytes.
-void detect(const std::string &path, file_report &r)
-{
-    seis_file file;
-    errno = 0;
-    if (!file.open(path.c_str())) {
-        const int e = errno;
-        r.kind = file_kind::unreadable;
-        if (is_folder(path))
-            r.error = "a folder, not a file";
-        else
-            r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");
-        return;
-    }
-    r.size = file.size();
-    std::uint8_t first[su_header_size];
-    const std::uint64_t got = file.read_at(0, first, sizeof first);
-    r.kind = file_kind::not_seismic;
-    r.error = not_seismic_text;
-    if (got >= 2) {
-        const std::uint16_t id = static_cast<std::uint16_t>(first[0] | (first[1] << 8));
-        if (id == seg2_block_id || id == seg2_reversed_id) {
-            r.kind = id == seg2_block_id ? file_kind::seg2 : file_kind::seg2_reversed;
-            r.order = id == seg2_block_id ? su_byte_order::little : su_byte_order::big;
-            r.error.clear();
-            return;
-        }
-    }
-    const su_layout layout = su_file_layout(file, got == sizeof first ? first : nullptr);
-    if (layout.described) {
-        r.kind = file_kind::su;
-        r.order = layout.order;
-        r.error.clear();
-    }
-}
-
 // The trace read into an array of nsamples x ntraces floats, as a host
 // creates it from the header query's answer.
 void trace_read(file_report &r, array_buffer &array)
@@ -202,11 +166,80 @@ void array_buffer::done()
     }
 }
 
+bool parse_named_format(const std::string &word, named_format *format)
+{
+    if (word == "seg2")
+        *format = named_format::seg2;
+    else if (word == "su")
+        *format = named_format::su;
+    else
+        return false;
+    return true;
+}
+
+bool su_by_name(const std::string &path)
+{
+    for (const char *ext : {".su", ".sgy", ".segy"}) {
+        const std::size_t n = std::strlen(ext);
+        if (path.size() < n)
+            continue;
+        bool same = true;
+        for (std::size_t k = 0; k < n && same; ++k) {
+            const char c = path[path.size() - n + k];
+            same = (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) == ext[k];
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+void tell_format(const std::string &path, named_format format, file_report &r)
+{
+    seis_file file;
+    errno = 0;
+    if (!file.open(path.c_str())) {
+        const int e = errno;
+        r.kind = file_kind::unreadable;
+        if (is_folder(path))
+            r.error = "a folder, not a file";
+        else
+            r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");
+        return;
+    }
+    r.size = file.size();
+    std::uint8_t first[su_header_size];
+    const std::uint64_t got = file.read_at(0, first, sizeof first);
+    r.error.clear();
+    if (format != named_format::su && got >= 2) {
+        const std::uint16_t id = static_cast<std::uint16_t>(first[0] | (first[1] << 8));
+        if (id == seg2_block_id || id == seg2_reversed_id) {
+            r.kind = id == seg2_block_id ? file_kind::seg2 : file_kind::seg2_reversed;
+            r.order = id == seg2_block_id ? su_byte_order::little : su_byte_order::big;
+            return;
+        }
+    }
+    if (format == named_format::seg2) {
+        // The SEG-2 walk says what is wrong with it.
+        r.kind = file_kind::seg2;
+        r.order = su_byte_order::little;
+        return;
+    }
+    const su_layout layout = su_file_layout(file, got == sizeof first ? first : nullptr);
+    r.order = layout.order;
+    if (layout.described || format == named_format::su || su_by_name(path)) {
+        r.kind = file_kind::su;
+        return;
+    }
+    r.kind = file_kind::not_seismic;
+    r.error = not_seismic_text;
+}
+
 void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &r)
 {
     r = file_report();
     r.path = path;
-    detect(path, r);
+    tell_format(path, options.format, r);
     if (r.seismic() && options.header_query)
         query(r, options, array);
 }

@@ -118,13 +118,32 @@ private:
     std::uint64_t counted_ = 0;  // bytes acquired from the budget
 };
 
+// A format the command line names for a file (--format), whatever its
+// bytes; none: told by the file's name and bytes.
+enum class named_format { none, seg2, su };
+
+// The --format word of a format ("seg2" or "su"); false for another word.
+bool parse_named_format(const std::string &word, named_format *format);
+
+// Whether a file's name ends in .su, .sgy or .segy, in any case: a file
+// so named that is not SEG-2 is read as SU whatever its first header says.
+bool su_by_name(const std::string &path);
+
 struct inspect_options {
+    named_format format = named_format::none;
     bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
     bool trace_read = true;    // run the trace read after the header query
 };
 
-// Tells the file's format from its bytes and runs the library's calling
+// Opens the file and tells its format, the one rule of every command and
+// folder walk: a format named wins; else SEG-2 by its file descriptor
+// block id (either byte order); else SU when the name says so (su_by_name)
+// or when the first header describes the file; else not_seismic.  SU files
+// get the byte order the SU routines take them in.
+void tell_format(const std::string &path, named_format format, file_report &r);
+
+// Tells the file's format (tell_format) and runs the library's calling
 // order on it: the header query, then (when asked and the query succeeded)
 // the trace read into an array of nsamples x ntraces floats with those
 // counts, every message taken into the report.

@@ -263,6 +263,58 @@ void append_float(std::string &out, float v)
     out.append(buf, r.ptr);
 }
 
+namespace {
+// A number's shortest digits as to_chars writes them in scientific form
+// ("-1.25e-04"), written out with the point where the exponent puts it.
+std::string expand_scientific(const char *text, const char *end)
+{
+    std::string sign, digits;
+    const char *p = text;
+    if (p < end && *p == '-')
+        sign = *p++;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    int exponent = 0;
+    if (p < end)
+        std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    // digits d1 d2 ... stand for d1.d2... x 10^exponent: the point goes
+    // after digit exponent + 1.
+    const int point = exponent + 1;
+    std::string out = sign;
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point), std::string::npos);
+    }
+    return out;
+}
+
+template <typename T>
+std::string plain(T v)
+{
+    if (std::isnan(v))
+        return "nan";
+    if (std::isinf(v))
+        return v < 0 ? "-inf" : "inf";
+    if (v == 0)
+        return std::signbit(v) ? "-0" : "0";
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    return expand_scientific(buf, r.ptr);
+}
+} // namespace
+
+std::string plain_decimal(float v) { return plain(v); }
+std::string plain_decimal(double v) { return plain(v); }
+
 double float_as_decimal(float v)
 {
     if (!std::isfinite(v))

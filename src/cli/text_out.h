@@ -68,6 +68,12 @@ void append_int(std::string &out, std::int64_t v);
 // the values that have none).
 void append_float(std::string &out, float v);
 
+// The shortest decimal that reads back as `v`, written as people write
+// numbers: digits and a point, never an exponent (0.0005, 1500,
+// 0.000000125); "nan", "inf", "-inf" for the values that have none.
+std::string plain_decimal(float v);
+std::string plain_decimal(double v);
+
 // The float's shortest decimal as a double, so that a JSON writer prints
 // 0.00025 for the float 0.00025f.
 double float_as_decimal(float v);
