@@ -107,6 +107,8 @@ public:
     ~array_buffer();
     // Room for n floats, not cleared, until done(); null when it cannot be had.
     float *get(std::uint64_t n);
+    // The floats of the last get(), until done().
+    const float *data() const { return data_; }
     // The array is read: a large buffer is given back, a small one kept
     // for the next file.
     void done();
@@ -122,6 +124,8 @@ struct inspect_options {
     bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
     bool trace_read = true;    // run the trace read after the header query
+    bool keep_array = false;   // leave the trace read's samples in the array
+                               // buffer (its data()) until the caller's done()
 };
 
 // Tells the file's format from its bytes and runs the library's calling
