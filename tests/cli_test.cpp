@@ -3,6 +3,7 @@
 // writers make.  JSON is parsed with nlohmann-json, CSV read back with
 // Python's csv module, and the problems compared with the lines the
 // library itself writes for the same calls.
+#include "cli_run.h"
 #include "seg2_writer.h"
 #include "su_writer.h"
 #include "test_support.h"
@@ -22,79 +23,16 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using cli_run::parse;
+using cli_run::run_program;
+using cli_run::run_result;
+using cli_run::seisio;
+using cli_run::slurp;
 using rows = std::vector<std::vector<std::string>>;
-
-// ---------------------------------------------------------------- running
-
-struct run_result {
-    int status = -1;  // the exit status; 128 + n after signal n
-    std::string out, err;
-};
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs `program` with `args`, no shell between, standard input empty and
-// the two outputs caught in files.
-run_result run_program(const std::string &program, const std::vector<std::string> &args)
-{
-    const std::string out_path = ts::scratch("stdout.txt"), err_path = ts::scratch("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    run_result r;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
-        return r;
-    }
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
-    std::remove(out_path.c_str());
-    std::remove(err_path.c_str());
-    return r;
-}
-
-run_result seisio(const std::vector<std::string> &args) { return run_program(SEISIO_PROGRAM, args); }
-
-json parse(const std::string &text)
-{
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const std::exception &e) {
-        ADD_FAILURE() << "not one JSON document (" << e.what() << "):\n" << text.substr(0, 2000);
-    }
-    return j;
-}
 
 // The CSV text read back by Python's csv module: each byte a Latin-1
 // character, the rows returned as UTF-8.

@@ -86,6 +86,7 @@ bool refuse_unread(const file_report &r)
     }
     for (const std::string &line : library_lines(r))
         say(r.path + ": " + line);
+    say(r.path + " cannot be read; nothing written");
     return false;
 }
 
@@ -232,9 +233,9 @@ bool make_plan(plan &p, const std::string &output)
     return true;
 }
 
-// The fewest decimals (at most four) that keep every coordinate of the
-// `first` and `second` positions of the words as written, and that every
-// one fits 32 bits with.
+// The decimals of scalco or scalel for the coordinates a to d of every
+// SEG-2 trace: as many as the most any of them is written with, but at
+// most four and only as many as let every one fit its 32-bit word.
 int places_for(plan &p, coord_index a, coord_index b, coord_index c, coord_index d, const char *what,
                const char *word)
 {

@@ -2,6 +2,7 @@
 
 #include "printers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,6 +96,18 @@ struct found {
     std::string_view whole[key_count];
     std::string_view value[key_count];
     bool present[key_count] = {};
+    std::size_t at[key_count] = {};  // the string's place, for the order of the lines
+
+    // The keywords present, in the order of their strings.
+    std::vector<int> in_order() const
+    {
+        std::vector<int> keys;
+        for (int k = 0; k < key_count; ++k)
+            if (present[k])
+                keys.push_back(k);
+        std::sort(keys.begin(), keys.end(), [&](int a, int b) { return at[a] < at[b]; });
+        return keys;
+    }
 };
 
 void find_keys(const file_report &r, std::size_t first, std::size_t end, found &f)
@@ -108,6 +121,7 @@ void find_keys(const file_report &r, std::size_t first, std::size_t end, found &
                 f.whole[k] = text;
                 f.value[k] = value;
                 f.present[k] = true;
+                f.at[k] = s;
                 break;
             }
     }
@@ -218,7 +232,7 @@ bool apply(int k, std::string_view value, seg2_trace_words &w)
 
 std::string not_parsed(const std::string &where, std::string_view whole, int k)
 {
-    return where + ": \"" + std::string(whole) + "\" does not parse; " + key_words[k] + " left 0";
+    return where + ": \"" + std::string(whole) + "\" cannot be read into " + key_words[k] + "; left 0";
 }
 
 } // namespace
@@ -398,8 +412,8 @@ void seg2_words(const file_report &r, std::int32_t position, std::vector<seg2_tr
         base.fldr = position;
     found file;
     find_keys(r, 0, r.file_strings_end, file);
-    for (int k = 0; k < key_count; ++k)
-        if (file.present[k] && !trace_only[k] && !apply(k, file.value[k], base))
+    for (int k : file.in_order())
+        if (!trace_only[k] && !apply(k, file.value[k], base))
             lines.push_back(not_parsed(r.path + " (file string)", file.whole[k], k));
 
     for (std::size_t i = 0; i < r.traces.size(); ++i) {
@@ -413,8 +427,8 @@ void seg2_words(const file_report &r, std::int32_t position, std::vector<seg2_tr
         found own;
         find_keys(r, t.first_string, t.end_string, own);
         const std::string where = r.path + " trace " + std::to_string(t.block.trace);
-        for (int k = 0; k < key_count; ++k)
-            if (own.present[k] && !apply(k, own.value[k], w))
+        for (int k : own.in_order())
+            if (!apply(k, own.value[k], w))
                 lines.push_back(not_parsed(where, own.whole[k], k));
         // Receiver x minus source x, in whole units.
         if ((w.have & (1u << c_sx)) && (w.have & (1u << c_gx))) {
