@@ -44,6 +44,7 @@ constexpr int word_at(const char *name)
 struct input {
     std::string path;
     bool in_folder = false;
+    bool skipped = false;         // of another kind, found in a folder
     bool seg2 = false;
     su_byte_order order = su_byte_order::little;
     std::int32_t ntraces = 0;
@@ -187,7 +188,7 @@ bool make_plan(plan &p, const std::string &output)
         inspect(in.path, options, array, r);
         if (!r.seismic() && in.in_folder && r.kind == file_kind::not_seismic) {
             p.skipped.push_back(in.path);
-            in.path.clear();
+            in.skipped = true;
             continue;
         }
         if (!r.read_ok())
@@ -215,7 +216,7 @@ bool make_plan(plan &p, const std::string &output)
         }
         p.traces += static_cast<std::uint64_t>(in.ntraces);
     }
-    p.inputs.erase(std::remove_if(p.inputs.begin(), p.inputs.end(), [](const input &in) { return in.path.empty(); }),
+    p.inputs.erase(std::remove_if(p.inputs.begin(), p.inputs.end(), [](const input &in) { return in.skipped; }),
                    p.inputs.end());
     if (p.traces == 0) {
         say("the inputs hold no traces; nothing written");
