@@ -104,7 +104,8 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
 
 int run(int argc, char **argv)
 {
-    CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers.", "seisio");
+    CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers, and converts them "
+                 "into one SU file.", "seisio");
     app.set_version_flag("--version", std::string("seisio ") + SEISIO_VERSION);
     app.require_subcommand(1);
     // Options are --name on every system: on Windows, CLI11 would take a
