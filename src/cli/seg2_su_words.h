@@ -1,10 +1,11 @@
 // The SU header words that seisio convert gives a SEG-2 trace, from the
 // trace's strings and its record's file strings (the table in
-// docs/seisio.md), and the number forms those strings are written in.
+// docs/seisio.md).
 #ifndef SEISIO_CLI_SEG2_SU_WORDS_H
 #define SEISIO_CLI_SEG2_SU_WORDS_H
 
 #include "report.h"
+#include "seg2_values.h"
 
 #include <cstdint>
 #include <string>
@@ -12,30 +13,6 @@
 #include <vector>
 
 namespace cli {
-
-// A number as written: digits x 10^-places, places >= 0 ("12.00" is 1200
-// and 2, "1.5E+003" 1500 and 0).
-struct decimal {
-    std::int64_t digits = 0;
-    int places = 0;
-};
-
-// A decimal number, the whole text but blanks around it: a sign, digits
-// with at most one point, an exponent (e or E).  False for anything else
-// or more than 17 significant digits.
-bool parse_decimal(std::string_view text, decimal *out);
-
-// `d` in units of 10^-places, rounded half away from zero; false when it
-// does not fit 32 bits.
-bool scaled_int32(const decimal &d, int places, std::int32_t *out);
-
-// ACQUISITION_DATE as recorders write it, 14/MAR/2024 (any case) or
-// 17/10/2021 (day/month/year): the year and the day of the year.
-bool parse_acquisition_date(std::string_view text, int *year, int *day_of_year);
-
-// ACQUISITION_TIME, 10:42:17 (seconds may have a fraction, which is
-// dropped; 10:42 has none).
-bool parse_acquisition_time(std::string_view text, int *hour, int *minute, int *second);
 
 // The positions in seg2_trace_words::coords.
 enum coord_index { c_sx, c_sy, c_selev, c_gx, c_gy, c_gelev, coord_count };

@@ -53,7 +53,10 @@ std::string system_error(const char *what, const std::string &path, int e)
 }
 
 #if defined(_WIN32)
-int create_new(const char *path) { return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE); }
+int create_new(const char *path)
+{
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
 long long write_some(int fd, const std::uint8_t *p, std::size_t n) { return _write(fd, p, static_cast<unsigned>(n)); }
 int sync_file(int fd) { return _commit(fd); }
 int close_fd(int fd) { return _close(fd); }
