@@ -113,7 +113,7 @@ bool make_plan(convert_plan &p, const std::string &output)
         inspect_options options;
         options.trace_read = false;
         inspect(in.path, options, array, r);
-        if (!r.seismic() && in.in_folder && r.kind == file_kind::not_seismic) {
+        if (in.in_folder && skipped_in_folder(r)) {
             p.skipped.push_back(in.path);
             in.skipped = true;
             continue;

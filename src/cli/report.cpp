@@ -247,6 +247,8 @@ void query_su(file_report &r, const su_visitor &visitor)
     r.order = layout.order;
 }
 
+bool skipped_in_folder(const file_report &r) { return r.kind == file_kind::not_seismic; }
+
 const char *format_name(const file_report &r)
 {
     return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : nullptr;

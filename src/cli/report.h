@@ -142,6 +142,11 @@ void query(file_report &r, const inspect_options &options, array_buffer &array);
 // handed to `visitor` as the scan reads it and not kept.
 void query_su(file_report &r, const su_visitor &visitor);
 
+// Whether a file that inspect() found no SEG-2 or SU file to read is
+// skipped when a folder holds it (check lists it as skipped, convert leaves
+// it out), rather than failing as it does when named.
+bool skipped_in_folder(const file_report &r);
+
 // The format's name and byte order, as the printers give them.
 const char *format_name(const file_report &r);  // "SEG-2", "SU" or null
 const char *byte_order_name(const file_report &r);
