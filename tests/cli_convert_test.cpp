@@ -510,13 +510,14 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::string &d) {
                          return std::vector<std::string>{put(d, "a.dat", one_trace("0.070"))};
                      },
-                     "seisio convert: DIR/a.dat trace 1: its SAMPLE_INTERVAL is not from 1 to 65,535 microseconds, "
+                     "seisio convert: DIR/a.dat trace 1: its SAMPLE_INTERVAL 0.070 is not from 1 to 65,535 microseconds, "
                      "which dt holds; nothing written\n"},
         refusal_case{"IntervalOfNoWholeMicroseconds",
                      [](const std::string &d) {
                          return std::vector<std::string>{put(d, "a.dat", one_trace("0.0000125"))};
                      },
-                     "seisio convert: DIR/a.dat trace 1: its SAMPLE_INTERVAL is not a whole number of microseconds*"},
+                     "seisio convert: DIR/a.dat trace 1: its SAMPLE_INTERVAL 0.0000125 is not a whole number of "
+                     "microseconds, which dt holds; nothing written\n"},
         refusal_case{"BigEndianWithACountOfEqualBytes",
                      [](const std::string &d) {
                          return std::vector<std::string>{put(d, "a.su", suw::make_file(2, 257, 250))};

@@ -78,15 +78,14 @@ bool interval_of(const seg2_trace_words &w, const std::string &where)
     switch (w.interval) {
     case interval_state::ok: return true;
     case interval_state::missing: why = " has no SAMPLE_INTERVAL, so no dt to give"; break;
-    case interval_state::unparsable: why = ": its SAMPLE_INTERVAL does not parse"; break;
-    case interval_state::out_of_range:
-        why = ": its SAMPLE_INTERVAL is not from 1 to 65,535 microseconds, which dt holds";
-        break;
-    case interval_state::not_whole:
-        why = ": its SAMPLE_INTERVAL is not a whole number of microseconds, which dt holds";
-        break;
+    case interval_state::unparsable: why = " does not parse"; break;
+    case interval_state::out_of_range: why = " is not from 1 to 65,535 microseconds, which dt holds"; break;
+    case interval_state::not_whole: why = " is not a whole number of microseconds, which dt holds"; break;
     }
-    convert_say(where + why + "; nothing written");
+    if (w.interval != interval_state::missing)
+        convert_say(where + ": its SAMPLE_INTERVAL " + w.interval_text + why + "; nothing written");
+    else
+        convert_say(where + why + "; nothing written");
     return false;
 }
 

@@ -93,6 +93,7 @@ bool apply(int k, std::string_view value, seg2_trace_words &w)
         // Seconds to whole microseconds, exactly.
         w.dt = 0;
         w.interval = interval_state::unparsable;
+        w.interval_text = std::string(value);
         if (!parse_decimal(value, &d))
             return true;  // refused by the caller, with its own line
         if (!scaled_int32(d, 6, &v) || v < 1 || v > 65535)
