@@ -345,6 +345,41 @@ TEST(Convert, TheBundledRecordGivesItsSuTwin)
     std::remove(out.c_str());
 }
 
+// Real records, where the project has them: a Geode record converts to
+// the library's samples and its strings' words; a Geode record at 62.5
+// microseconds, which dt cannot hold, is refused.
+TEST(RealFiles, GeodeRecordsConvertOrAreRefused)
+{
+    const std::string dir = ts::realdata_dir();
+    if (dir.empty())
+        GTEST_SKIP() << "no real files beside the project";
+    const std::string geode = dir + "/geode_24ch_code4.dat", out = ts::scratch("geode.su");
+    const auto r = seisio({"convert", geode, "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const su_back b = read_su(out);
+    ASSERT_EQ(b.read_rc, 0) << b.err;
+    ASSERT_EQ(b.ntraces, 24);
+    const std::vector<float> samples = seg2_samples(geode);
+    for (std::size_t i = 0; i < 24; ++i) {
+        expect_trace(b, i, samples.data() + i * 1500, 1500, "geode");
+        // SOURCE_LOCATION -5.00, RECEIVER_LOCATION 0.00, 2.00, ...; DELAY
+        // -0.500; ACQUISITION_DATE 09/Jun/2017, ACQUISITION_TIME 16:55:09.
+        expect_words(b.headers[i],
+                     {{"tracf", std::int64_t(i) + 1}, {"sx", -500}, {"gx", 200 * std::int64_t(i)}, {"scalco", -100},
+                      {"offset", 5 + 2 * std::int64_t(i)}, {"delrt", -500}, {"dt", 1000}, {"year", 2017},
+                      {"day", 160}, {"hour", 16}, {"minute", 55}, {"sec", 9}},
+                     suw::order::little, "geode trace " + std::to_string(i + 1));
+    }
+    std::remove(out.c_str());
+    const std::string fast = dir + "/geode_24ch_stack10_code4.dat";
+    const auto refused = seisio({"convert", fast, "-o", out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "seisio convert: " + fast +
+                               " trace 1: its SAMPLE_INTERVAL 0.0000625 is not a whole number of microseconds, "
+                               "which dt holds; nothing written\n");
+    EXPECT_FALSE(fs::exists(out));
+}
+
 // ---------------------------------------------------------------- strings to words
 
 struct words_case {
