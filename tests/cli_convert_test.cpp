@@ -291,6 +291,12 @@ TEST_P(Converted, SegyioReadsTheSameSamplesAndWords)
         args.push_back("--big-endian");
     const auto r = seisio(args);
     ASSERT_EQ(r.status, 0) << r.err;
+    // Without --json the lines go to standard error, the summary to
+    // standard output.
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "seisio convert: " + seg2 + " trace 3 (output trace 3): 5 samples, padded with 3 zeros to 8\n");
+    EXPECT_EQ(r.out, out + ": 5 traces of 8 samples at 500 microseconds, " + suw::name(out_order) +
+                         "-endian, from 2 files\n");
 
     const std::vector<std::string> names = {"tracl", "tracr", "fldr",  "tracf", "trid",  "offset", "gelev",
                                             "scalel", "scalco", "sx",   "gx",    "gy",    "counit", "delrt",
