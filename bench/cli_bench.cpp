@@ -6,7 +6,10 @@
 //            the 16,383-trace SEG-2 file and the 16,000-trace SU file;
 //   check    `seisio check FOLDER > out.txt` of small shot records against
 //            the library's header query, array and trace read of every file,
-//            one file after another (limit: no slower than that).
+//            one file after another (limit: no slower than that);
+//   convert  `seisio convert FOLDER -o line.su` of the same shot records
+//            against that header query and trace read of every file plus a
+//            plain write of the output's bytes (limit: 2 times that).
 // The iteration time is the median over iterations; the summary at the end
 // gives the ratios and whether each limit was met.
 //
@@ -277,6 +280,65 @@ void bm_check_seisio(benchmark::State &state, std::string key, const std::string
     times[key] = median(t);
 }
 
+// The bytes of the SU file the shot records convert to: 24 traces of 1500
+// samples each.
+std::uint64_t converted_bytes() { return std::uint64_t(opt.shots) * 24 * (240 + 4 * 1500); }
+
+// What converting costs at the least: every file's header query and trace
+// read, one after another, then the output's bytes written as one plain
+// file.
+void bm_convert_reference(benchmark::State &state, std::string key, const std::vector<std::string> *files)
+{
+    const std::string out = output + "/plain.su";
+    std::vector<char> bytes(converted_bytes(), 1);
+    std::vector<double> t;
+    for (auto _ : state) {
+        std::remove(out.c_str());
+        const auto t0 = clock_type::now();
+        int failed = 0;
+        for (const std::string &p : *files)
+            failed += read_whole(p, false);
+        std::FILE *f = std::fopen(out.c_str(), "wb");
+        bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        if (f)
+            written &= std::fclose(f) == 0;
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (failed || !written) {
+            state.SkipWithError("a shot record did not read, or the plain file was not written");
+            return;
+        }
+    }
+    std::remove(out.c_str());
+    times[key] = median(t);
+}
+
+void bm_convert_seisio(benchmark::State &state, std::string key, const std::string *dir)
+{
+    const std::string su = output + "/line.su", out = output + "/convert.txt";
+    const std::vector<std::string> args{"convert", *dir, "-o", su};
+    std::error_code ec;
+    if (run_seisio(args, out) != 0 || fs::file_size(su, ec) != converted_bytes()) {
+        state.SkipWithError("seisio convert failed or wrote another size");
+        return;
+    }
+    std::vector<double> t;
+    for (auto _ : state) {
+        // A new output each run, as for the plain write.
+        std::remove(su.c_str());
+        const auto t0 = clock_type::now();
+        const int rc = run_seisio(args, out);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0) {
+            state.SkipWithError("seisio convert failed");
+            return;
+        }
+    }
+    std::remove(su.c_str());
+    times[key] = median(t);
+}
+
 bool parse_own_flags(int &argc, char **argv)
 {
     int out = 1;
@@ -343,6 +405,9 @@ void summary(const std::vector<bench_file> &big)
          "check/" + std::to_string(opt.shots) + "_shots/seisio", lib, 1);
     line("check, one thread / library one by one",
          "check/" + std::to_string(opt.shots) + "_shots/seisio_one_thread", lib, 0);
+    const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
+    line("convert of " + std::to_string(opt.shots) + " shots / library + plain write", convert + "seisio",
+         convert + "library_and_plain_write", 2);
 }
 
 } // namespace
@@ -410,6 +475,9 @@ int main(int argc, char **argv)
     add(check + "library_one_by_one", bm_check_library, &shot_files);
     add(check + "seisio", bm_check_seisio, &shots, 0);
     add(check + "seisio_one_thread", bm_check_seisio, &shots, 1);
+    const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
+    add(convert + "library_and_plain_write", bm_convert_reference, &shot_files);
+    add(convert + "seisio", bm_convert_seisio, &shots);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

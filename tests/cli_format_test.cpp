@@ -99,6 +99,16 @@ TEST_P(FormatTold, EveryCommandAndFolderWalkTellsItTheSameWay)
     const run_result info = seisio(args({"info", "--json", path}));
     const run_result headers = seisio(args({"headers", "--json", path}));
     const run_result check = seisio(args({"check", path}));
+    // convert judges its inputs by the same rule: a file that fails is not
+    // converted.
+    const std::string out = ts::scratch("format_converted.su");
+    fs::remove(out);
+    const run_result convert = seisio(args({"convert", path, "-o", out}));
+    if (!c.format || info.status) {
+        EXPECT_EQ(convert.status, 1) << convert.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    fs::remove(out);
     if (!c.format) {
         EXPECT_EQ(info.status, 1);
         EXPECT_EQ(info.err, "seisio info: " + path + ": not a SEG-2 or SU file\n");

@@ -26,6 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using cli_run::parse;
+using cli_run::run_program;
+using cli_run::run_result;
+using cli_run::seisio;
+using cli_run::slurp;
 using rows = std::vector<std::vector<std::string>>;
 using namespace cli_run;
 
@@ -626,8 +631,8 @@ const usage_case usage_cases[] = {
     {"headers_json_text_file", {"headers", "--json", "!"}, 1, "seisio headers: !: not a SEG-2 or SU file"},
     {"info_text_file", {"info", "!"}, 1, "seisio info: !: not a SEG-2 or SU file"},
     {"no_command", {}, 2, "seisio: A subcommand is required (see seisio --help)"},
-    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers and check (see seisio --help)"},
-    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers and check (see seisio --help)"},
+    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers, check and convert (see seisio --help)"},
+    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers, check and convert (see seisio --help)"},
     {"unknown_command_option", {"info", "--csv", "!"}, 2, "seisio info: The following argument was not expected: --csv (see seisio info --help)"},
     {"info_without_file", {"info"}, 2, "seisio info: FILE is required (see seisio info --help)"},
     {"headers_two_files", {"headers", "!", "!"}, 2, "seisio headers: The following argument was not expected: ! (see seisio headers --help)"},

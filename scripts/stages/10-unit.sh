@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Release build of the library, the seisio program and the C-level tests,
-# run by ctest (the program's tests read its CSV back with python3).
+# run by ctest (the program's tests read its CSV back with python3, and its
+# SU output with segyio, python3-segyio).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev locales \
-  nlohmann-json3-dev libcli11-dev python3
+  nlohmann-json3-dev libcli11-dev python3 python3-segyio
 # A locale with a decimal comma, so the tests can show that numbers in SEG-2
 # strings are read the same under it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then

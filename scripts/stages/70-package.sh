@@ -188,7 +188,7 @@ check_man() {
   [ -f "$page" ] || fail "$label: no manual page at $page"
   if [[ "$page" == *.gz ]]; then text=$(gzip -dc "$page"); else text=$(cat "$page"); fi
   grep -qF "\"seisio $version\"" <<<"$text" || fail "$label: the manual page is not of seisio $version"
-  for command in info headers check; do
+  for command in info headers check convert; do
     grep -qx "$command" <<<"$text" || fail "$label: the manual page has no entry for $command"
   done
   echo "$label: the manual page is seisio $version's"

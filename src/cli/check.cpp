@@ -167,7 +167,7 @@ outcome judge(const entry &e, array_buffer &array, const check_options &check)
         options.format = check.format;
     inspect(e.path, options, array, r);
     if (!r.seismic()) {
-        not_read(r.kind == file_kind::not_seismic && e.in_folder ? verdict::skipped : verdict::failed, r.error);
+        not_read(e.in_folder && skipped_in_folder(r) ? verdict::skipped : verdict::failed, r.error);
         return o;
     }
     const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty();

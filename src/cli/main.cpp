@@ -2,8 +2,10 @@
 //   seisio info FILE...      what each file holds and whether it reads
 //   seisio headers FILE      every trace's header values, CSV or JSON
 //   seisio check PATH...     which files of a folder read and which fail
+//   seisio convert INPUT... -o OUTPUT.su   records into one SU file
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
+#include "convert.h"
 #include "printers.h"
 #include "report.h"
 #include "seisio_version.h"
@@ -120,7 +122,8 @@ cli::named_format format_of(const std::string &word)
 
 int run(int argc, char **argv)
 {
-    CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers.", "seisio");
+    CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers, and converts them "
+                 "into one SU file.", "seisio");
     app.set_version_flag("--version", std::string("seisio ") + SEISIO_VERSION);
     app.require_subcommand(1);
     // Options are --name on every system: on Windows, CLI11 would take a
@@ -140,7 +143,8 @@ int run(int argc, char **argv)
                "  seisio info shot1001.dat                    what a record holds and whether it reads\n"
                "  seisio headers shot1001.dat > shot1001.csv  every trace's header values as CSV\n"
                "  seisio headers --json line1.su              the same as one JSON document\n"
-               "  seisio check field_data/                    which files of a folder read and which fail");
+               "  seisio check field_data/                    which files of a folder read and which fail\n"
+               "  seisio convert field_data/ -o line1.su      field records into one SU file");
 
     std::vector<std::string> info_files, check_paths, keys;
     std::string headers_file, info_format, headers_format, check_format;
@@ -182,15 +186,33 @@ int run(int argc, char **argv)
         ->check(CLI::Range(1u, 4096u));
     check->footer("Example: seisio check field_data/ extra/shot1002.dat");
 
+    std::vector<std::string> convert_inputs;
+    cli::convert_options convert_options;
+    CLI::App *convert = app.add_subcommand(
+        "convert", "SEG-2 and SU files and folders (their files in natural order of names) into one SU file, "
+                   "traces in input order: the samples as the library reads them, SEG-2 strings as SU header "
+                   "words, SU headers as stored.  Nothing is written unless every input reads.");
+    convert->add_option("INPUT", convert_inputs, "SEG-2 or SU files and folders")->required();
+    convert->add_option("-o,--output", convert_options.output, "the SU file to write (replaced only when complete)")
+        ->required();
+    convert->add_flag("--big-endian", convert_options.big_endian,
+                      "Seismic Unix's own (XDR) byte order instead of little-endian");
+    convert->add_flag("--json", convert_options.json, "A JSON summary instead of a line");
+    std::string convert_format;
+    add_format_option(convert, convert_format, "Read the inputs named (not the files found in folders)");
+    convert->footer("Examples:\n"
+                    "  seisio convert shot1001.dat -o shot1001.su\n"
+                    "  seisio convert --big-endian field_data/ extra/1002.dat -o line1.su");
+
     // A first word that is no command or option of the program is named
     // (CLI11 would only say that a command is missing).
     if (argc > 1) {
         const std::string first = argv[1];
         bool known = first == "-h" || first == "--help" || first == "--version";
-        for (const CLI::App *sub : {info, headers, check})
+        for (const CLI::App *sub : {info, headers, check, convert})
             known = known || first == sub->get_name();
         if (!known) {
-            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers and check (see seisio --help)\n",
+            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check and convert (see seisio --help)\n",
                          first[0] == '-' ? "option" : "command", argv[1]);
             return exit_usage;
         }
@@ -201,7 +223,7 @@ int run(int argc, char **argv)
         if (e.get_exit_code() == 0)
             return app.exit(e);
         std::string command = "seisio";
-        for (const CLI::App *sub : {info, headers, check})
+        for (const CLI::App *sub : {info, headers, check, convert})
             if (sub->count() > 0)
                 command += " " + sub->get_name();
         std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(), command.c_str());
@@ -212,6 +234,10 @@ int run(int argc, char **argv)
     if (headers->parsed())
         return run_headers(headers_file, headers_json, headers->count("--keys") ? &keys : nullptr,
                            format_of(headers_format));
+    if (convert->parsed()) {
+        convert_options.format = format_of(convert_format);
+        return cli::run_convert(convert_inputs, convert_options);
+    }
     cli::check_options options;
     options.json = check_json;
     options.jobs = jobs;

@@ -71,4 +71,46 @@ bool is_folder(const std::string &native)
     return std::filesystem::is_directory(to_fs_path(native), ec);
 }
 
+bool natural_less(const std::string &a, const std::string &b)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, j = 0;
+    int zeros_first = 0;  // of equal numbers so far, which had fewer leading zeros
+    while (i < a.size() && j < b.size()) {
+        if (!digit(a[i]) || !digit(b[j])) {
+            if (a[i] != b[j])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i, ++j;
+            continue;
+        }
+        std::size_t za = i, zb = j;
+        while (za < a.size() && a[za] == '0')
+            ++za;
+        while (zb < b.size() && b[zb] == '0')
+            ++zb;
+        std::size_t ea = za, eb = zb;
+        while (ea < a.size() && digit(a[ea]))
+            ++ea;
+        while (eb < b.size() && digit(b[eb]))
+            ++eb;
+        if (ea - za != eb - zb)
+            return ea - za < eb - zb;
+        const int c = a.compare(za, ea - za, b, zb, eb - zb);
+        if (c != 0)
+            return c < 0;
+        if (zeros_first == 0 && za - i != zb - j)
+            zeros_first = za - i < zb - j ? -1 : 1;
+        i = ea, j = eb;
+    }
+    if (a.size() - i != b.size() - j)
+        return a.size() - i < b.size() - j;
+    return zeros_first < 0;
+}
+
+bool same_file(const std::string &a, const std::string &b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(to_fs_path(a), to_fs_path(b), ec) && !ec;
+}
+
 } // namespace cli

@@ -24,6 +24,15 @@ bool is_folder(const std::string &native);
 // A path or a line that holds one, as UTF-8 for a JSON document.
 std::string native_to_utf8(const std::string &native);
 
+// Names in natural order: runs of digits compare by their value (2.dat
+// before 10.dat; of equal values the one with fewer leading zeros first),
+// everything else byte by byte.
+bool natural_less(const std::string &a, const std::string &b);
+
+// Whether two paths name one and the same existing file (through links,
+// different spellings or hard links too).
+bool same_file(const std::string &a, const std::string &b);
+
 } // namespace cli
 
 #endif

@@ -85,7 +85,7 @@ void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_
 
 // The trace read into an array of nsamples x ntraces floats, as a host
 // creates it from the header query's answer.
-void trace_read(file_report &r, array_buffer &array)
+void trace_read(file_report &r, array_buffer &array, bool keep_array)
 {
     r.read.run = true;
     const std::int64_t n =
@@ -98,6 +98,10 @@ void trace_read(file_report &r, array_buffer &array)
         array.done();
         return;
     }
+    // Samples that are kept are those an IDL program gets: its array starts
+    // as zeros, which a SEG-2 trace of a non-standard format code leaves.
+    if (keep_array && n > 0)
+        std::memset(data, 0, static_cast<std::size_t>(n) * sizeof(float));
     const diag_sink sink{take_line, &r.read.lines};
     if (r.is_seg2()) {
         std::int32_t ntraces = 0, nsamples = 0;
@@ -107,7 +111,8 @@ void trace_read(file_report &r, array_buffer &array)
     } else {
         su_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
     }
-    array.done();
+    if (!keep_array)
+        array.done();
 }
 
 } // namespace
@@ -263,7 +268,7 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
         query_su(r, su_visitor{&collector, options.keep_headers ? on_su_header : nullptr});
     }
     if (r.query.error == 0 && options.trace_read)
-        trace_read(r, array);
+        trace_read(r, array, options.keep_array);
 }
 
 void query_su(file_report &r, const su_visitor &visitor)
@@ -274,6 +279,8 @@ void query_su(file_report &r, const su_visitor &visitor)
     su_scan(r.path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
     r.order = layout.order;
 }
+
+bool skipped_in_folder(const file_report &r) { return r.kind == file_kind::not_seismic; }
 
 const char *format_name(const file_report &r)
 {

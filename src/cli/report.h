@@ -107,6 +107,8 @@ public:
     ~array_buffer();
     // Room for n floats, not cleared, until done(); null when it cannot be had.
     float *get(std::uint64_t n);
+    // The floats of the last get(), until done().
+    const float *data() const { return data_; }
     // The array is read: a large buffer is given back, a small one kept
     // for the next file.
     void done();
@@ -134,6 +136,8 @@ struct inspect_options {
     bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
     bool trace_read = true;    // run the trace read after the header query
+    bool keep_array = false;   // leave the trace read's samples in the array
+                               // buffer (its data()) until the caller's done()
 };
 
 // Opens the file and tells its format, the one rule of every command and
@@ -156,6 +160,11 @@ void query(file_report &r, const inspect_options &options, array_buffer &array);
 // The header query of an SU file whose kind inspect() has told, each header
 // handed to `visitor` as the scan reads it and not kept.
 void query_su(file_report &r, const su_visitor &visitor);
+
+// Whether a file that inspect() found no SEG-2 or SU file to read is
+// skipped when a folder holds it (check lists it as skipped, convert leaves
+// it out), rather than failing as it does when named.
+bool skipped_in_folder(const file_report &r);
 
 // The format's name and byte order, as the printers give them.
 const char *format_name(const file_report &r);  // "SEG-2", "SU" or null

@@ -1,0 +1,288 @@
+#include "convert_plan.h"
+
+#include "paths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t most_samples = 65535;  // ns is 16 bits
+constexpr int most_places = 4;                 // scalco and scalel -10000
+
+// The files of the command line: each named file, and each folder's files
+// in natural order of their names (its subfolders are not entered).
+bool list_inputs(const std::vector<std::string> &paths, std::vector<convert_input> &out)
+{
+    for (const std::string &p : paths) {
+        if (!is_folder(p)) {
+            convert_input in;
+            in.path = p;
+            out.push_back(in);
+            continue;
+        }
+        std::error_code ec;
+        std::vector<std::pair<std::string, std::string>> found;  // name, path
+        for (fs::directory_iterator it(to_fs_path(p), ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ec2;
+            if (!it->is_regular_file(ec2))
+                continue;
+            std::pair<std::string, std::string> f;
+            if (!from_fs_path(it->path().filename(), &f.first) || !from_fs_path(it->path(), &f.second)) {
+                convert_say(p + ": a file's name in it cannot be given in the system's code page");
+                return false;
+            }
+            found.push_back(std::move(f));
+        }
+        if (ec) {
+            convert_say(p + ": cannot read the folder: " + ec.message());
+            return false;
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const auto &a, const auto &b) { return natural_less(a.first, b.first); });
+        for (auto &f : found) {
+            convert_input in;
+            in.path = std::move(f.second);
+            in.in_folder = true;
+            out.push_back(std::move(in));
+        }
+    }
+    return true;
+}
+
+
+// One interval for every trace: the first found, and each other against it.
+bool same_interval(convert_plan &p, std::uint16_t dt, const std::string &where)
+{
+    if (p.dt_from.empty()) {
+        p.dt = dt;
+        p.dt_from = where;
+        return true;
+    }
+    if (dt == p.dt)
+        return true;
+    convert_say("the sample interval of " + where + " (" + microseconds(dt) + ") differs from that of " +
+                p.dt_from + " (" + microseconds(p.dt) +
+                "); an SU file has one interval for all its traces; nothing written");
+    return false;
+}
+
+bool interval_of(const seg2_trace_words &w, const std::string &where)
+{
+    const char *why = nullptr;
+    switch (w.interval) {
+    case interval_state::ok: return true;
+    case interval_state::missing: why = " has no SAMPLE_INTERVAL, so no dt to give"; break;
+    case interval_state::unparsable: why = " does not parse"; break;
+    case interval_state::out_of_range: why = " is not from 1 to 65,535 microseconds, which dt holds"; break;
+    case interval_state::not_whole: why = " is not a whole number of microseconds, which dt holds"; break;
+    }
+    if (w.interval != interval_state::missing)
+        convert_say(where + ": its SAMPLE_INTERVAL " + w.interval_text + why + "; nothing written");
+    else
+        convert_say(where + why + "; nothing written");
+    return false;
+}
+
+void longest(convert_plan &p, std::uint32_t ns, const std::string &where)
+{
+    if (ns > p.ns || p.longest.empty()) {
+        p.ns = ns;
+        p.longest = where;
+    }
+}
+
+// Every input's header query, its traces' words, the output's sample count
+// and interval.
+bool make_plan(convert_plan &p, const std::string &output)
+{
+    array_buffer array;
+    std::int32_t position = 0;
+    for (convert_input &in : p.inputs) {
+        if (same_file(in.path, output)) {
+            convert_say(output + " is one of the inputs (" + in.path + "); nothing written");
+            return false;
+        }
+        file_report r;
+        inspect_options options;
+        options.trace_read = false;
+        options.format = in.format;
+        inspect(in.path, options, array, r);
+        if (in.in_folder && skipped_in_folder(r)) {
+            p.skipped.push_back(in.path);
+            in.skipped = true;
+            continue;
+        }
+        if (!r.read_ok())
+            return refuse_unread(r);
+        ++position;
+        in.seg2 = r.is_seg2();
+        in.order = r.order;
+        in.ntraces = r.ntraces;
+        if (in.seg2) {
+            in.first_words = p.words.size();
+            seg2_words(r, position, p.words, p.problems);
+            for (std::size_t i = in.first_words; i < p.words.size(); ++i) {
+                const seg2_trace_words &w = p.words[i];
+                const std::string where = in.path + " trace " + std::to_string(w.tracr);
+                if (!interval_of(w, where) || !same_interval(p, w.dt, where))
+                    return false;
+                longest(p, w.ns, where);
+            }
+            in.ntraces = static_cast<std::int32_t>(p.words.size() - in.first_words);
+        } else if (r.ntraces > 0) {
+            in.su_ns = static_cast<std::uint32_t>(r.nsamples);
+            if (!same_interval(p, su_load16(r.su_header(0) + su_dt_offset, r.order), in.path))
+                return false;
+            longest(p, in.su_ns, in.path);
+        }
+        p.traces += static_cast<std::uint64_t>(in.ntraces);
+    }
+    p.inputs.erase(std::remove_if(p.inputs.begin(), p.inputs.end(), [](const convert_input &in) { return in.skipped; }),
+                   p.inputs.end());
+    if (p.traces == 0) {
+        convert_say("the inputs hold no traces; nothing written");
+        return false;
+    }
+    if (p.ns > most_samples) {
+        convert_say(p.longest + " has " + std::to_string(p.ns) +
+            " samples; an SU trace holds at most 65,535; nothing written");
+        return false;
+    }
+    if (p.traces > 0x7fffffff) {
+        convert_say("the inputs hold more traces than tracl counts; nothing written");
+        return false;
+    }
+    return true;
+}
+
+// The decimals of scalco or scalel for the coordinates a to d of every
+// SEG-2 trace: as many as the most any of them is written with, but at
+// most four and only as many as let every one fit its 32-bit word.
+int places_for(convert_plan &p, coord_index a, coord_index b, coord_index c, coord_index d, const char *what,
+               const char *word)
+{
+    const coord_index which[4] = {a, b, c, d};
+    int most = 0;
+    for (const seg2_trace_words &w : p.words)
+        for (coord_index k : which)
+            if (w.have & (1u << k))
+                most = std::max(most, w.coords[k].places);
+    int places = std::min(most, most_places);
+    auto fit = [&](int n) {
+        std::int32_t v;
+        for (const seg2_trace_words &w : p.words)
+            for (coord_index k : which)
+                if ((w.have & (1u << k)) && !scaled_int32(w.coords[k], n, &v))
+                    return false;
+        return true;
+    };
+    while (places > 0 && !fit(places))
+        --places;
+    if (places < most)
+        p.problems.push_back(std::string(what) + " are written with up to " + std::to_string(most) +
+                             " decimals; they are stored with " + std::to_string(places) + " (" + word + " " +
+                             (places ? "-1" + std::string(std::size_t(places), '0') : "1") +
+                             "), the rest rounded");
+    if (!fit(0))
+        p.problems.push_back(std::string(what) + ": a value does not fit a 32-bit word; its word is left 0");
+    return places;
+}
+
+// The lines that say which traces are padded, and with how many zeros.
+void padding_lines(convert_plan &p)
+{
+    std::uint64_t tracl = 1;
+    for (const convert_input &in : p.inputs) {
+        std::int32_t i = 0;
+        while (i < in.ntraces) {
+            const std::uint32_t ns = in.seg2 ? p.words[in.first_words + std::size_t(i)].ns : in.su_ns;
+            std::int32_t j = i + 1;
+            while (j < in.ntraces && (in.seg2 ? p.words[in.first_words + std::size_t(j)].ns : in.su_ns) == ns)
+                ++j;
+            if (ns < p.ns) {
+                const std::string range = j - i == 1 ? "trace " + std::to_string(i + 1)
+                                                      : "traces " + std::to_string(i + 1) + "-" + std::to_string(j);
+                const std::string out = j - i == 1 ? "output trace " + std::to_string(tracl + std::uint64_t(i))
+                                                    : "output traces " + std::to_string(tracl + std::uint64_t(i)) +
+                                                          "-" + std::to_string(tracl + std::uint64_t(j) - 1);
+                p.problems.push_back(in.path + " " + range + " (" + out + "): " + std::to_string(ns) +
+                                     " samples, padded with " + std::to_string(p.ns - ns) + " zeros to " +
+                                     std::to_string(p.ns));
+                p.padded += std::uint64_t(j - i);
+            }
+            i = j;
+        }
+        tracl += std::uint64_t(in.ntraces);
+    }
+}
+
+} // namespace
+
+void convert_say(const std::string &line) { std::fprintf(stderr, "seisio convert: %s\n", line.c_str()); }
+
+std::vector<std::string> library_lines(const file_report &r)
+{
+    std::vector<std::string> lines = r.query.lines;
+    for (const std::string &line : r.read.lines)
+        if (std::find(r.query.lines.begin(), r.query.lines.end(), line) == r.query.lines.end())
+            lines.push_back(line);
+    return lines;
+}
+
+bool refuse_unread(const file_report &r)
+{
+    if (!r.seismic()) {
+        convert_say(r.path + ": " + r.error);
+        return false;
+    }
+    for (const std::string &line : library_lines(r))
+        convert_say(r.path + ": " + line);
+    convert_say(r.path + " cannot be read; nothing written");
+    return false;
+}
+
+std::int16_t su_scalar(int places)
+{
+    std::int16_t s = 1;
+    for (int k = 0; k < places; ++k)
+        s = static_cast<std::int16_t>(s * 10);
+    return places ? static_cast<std::int16_t>(-s) : std::int16_t(1);
+}
+
+std::string microseconds(std::uint16_t dt) { return std::to_string(dt) + " microseconds"; }
+
+bool plan_conversion(const std::vector<std::string> &paths, const std::string &output, bool big_endian,
+                     named_format format,
+                     convert_plan &p)
+{
+    if (is_folder(output)) {
+        convert_say(output + ": a folder, not a file to write; nothing written");
+        return false;
+    }
+    if (!list_inputs(paths, p.inputs))
+        return false;
+    for (convert_input &in : p.inputs)
+        if (!in.in_folder)
+            in.format = format;
+    if (!make_plan(p, output))
+        return false;
+    if (big_endian && p.ns % 257 == 0) {
+        convert_say("the traces have " + std::to_string(p.ns) +
+            " samples, a count whose two bytes are equal, so no reader can tell a big-endian file's byte order; "
+            "nothing written (without --big-endian the file is little-endian, which readers tell)");
+        return false;
+    }
+    p.coord_places = places_for(p, c_sx, c_sy, c_gx, c_gy, "SOURCE_LOCATION and RECEIVER_LOCATION x and y", "scalco");
+    p.elev_places = places_for(p, c_selev, c_gelev, c_selev, c_gelev, "SOURCE_LOCATION and RECEIVER_LOCATION z",
+                               "scalel");
+    padding_lines(p);
+    return true;
+}
+
+} // namespace cli

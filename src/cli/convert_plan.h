@@ -1,0 +1,70 @@
+// seisio convert's first pass: the inputs listed (folders' files in
+// natural order of names), every one's header query, the words of every
+// SEG-2 trace, and the output's sample count, interval and scalars, with
+// every refusal made before anything is written.
+#ifndef SEISIO_CLI_CONVERT_PLAN_H
+#define SEISIO_CLI_CONVERT_PLAN_H
+
+#include "report.h"
+#include "seg2_su_words.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A file to convert, as named or found in a folder, and what its header
+// query told of it.
+struct convert_input {
+    std::string path;
+    bool in_folder = false;
+    named_format format = named_format::none;  // --format, for the files named
+    bool skipped = false;         // of another kind, found in a folder
+    bool seg2 = false;
+    su_byte_order order = su_byte_order::little;
+    std::int32_t ntraces = 0;
+    std::uint32_t su_ns = 0;      // SU: every trace's sample count
+    std::size_t first_words = 0;  // SEG-2: its traces' words from here
+};
+
+struct convert_plan {
+    std::vector<convert_input> inputs;
+    std::vector<std::string> skipped;
+    std::vector<seg2_trace_words> words;  // every SEG-2 trace's
+    std::vector<std::string> problems;    // lines for the summary
+    std::uint64_t traces = 0;
+    std::uint32_t ns = 0;                 // the longest trace's
+    std::string longest;                  // where it is
+    std::uint16_t dt = 0;                 // microseconds
+    std::string dt_from;                  // where the first interval was found
+    int coord_places = 0, elev_places = 0;
+    std::uint64_t padded = 0;             // traces padded with zeros
+};
+
+// One line of seisio convert on standard error.
+void convert_say(const std::string &line);
+
+// The lines of both calls, those of the SEG-2 trace read that repeat the
+// header query's said once (as check says them).
+std::vector<std::string> library_lines(const file_report &r);
+
+// Says why a file cannot be read (the library's lines) and that nothing
+// is written; false.
+bool refuse_unread(const file_report &r);
+
+// The plan of converting `paths` into `output`; false, with its lines
+// said, when the conversion is refused.
+bool plan_conversion(const std::vector<std::string> &paths, const std::string &output, bool big_endian,
+                     named_format format,
+                     convert_plan &p);
+
+// "250 microseconds".
+std::string microseconds(std::uint16_t dt);
+
+// scalco or scalel for coordinates kept with `places` decimals.
+std::int16_t su_scalar(int places);
+
+} // namespace cli
+
+#endif

@@ -1,0 +1,86 @@
+# seisio.exe convert as a Windows user runs it, under the toolchain's
+# emulator (wine), on the example shot record that the build writes: the
+# SEG-2 record into an SU file whose samples and geometry are those of the
+# record's SU twin, a second time over the existing output (the rename must
+# replace it on Windows), and a refused run that leaves it as it was.
+#
+#   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DRECORD=<folder of shot1001.dat and .su>
+#         -DDIR=<scratch folder> -P seisio_convert.cmake
+foreach(v EMULATOR SEISIO RECORD DIR)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "seisio_convert.cmake: -D${v}=... is missing")
+  endif()
+endforeach()
+set(ENV{WINEDEBUG} -all)
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+foreach(name shot1001.dat shot1001.su)
+  if(NOT EXISTS "${RECORD}/${name}")
+    message(FATAL_ERROR "${RECORD}/${name} is missing: the build writes it (target example_record)")
+  endif()
+  file(COPY_FILE "${RECORD}/${name}" "${DIR}/${name}")
+endforeach()
+
+set(failed "")
+function(run)
+  execute_process(COMMAND ${EMULATOR} ${SEISIO} ${ARGN} INPUT_FILE /dev/null
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  string(JOIN " " shown ${ARGN})
+  message("---- seisio.exe ${shown}: exit ${rc}\n${out}---- standard error:\n${err}----")
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+  set(rc "${rc}" PARENT_SCOPE)
+endfunction()
+
+# The columns that must agree with the SU twin: the samples' fingerprint is
+# the file's bytes after each header, compared below.
+set(keys tracl,tracr,fldr,tracf,trid,offset,scalco,sx,gx,ns,dt)
+run(headers --keys ${keys} ${DIR}/shot1001.su)
+set(twin_headers "${out}")
+file(WRITE "${DIR}/line1.su" "old")
+foreach(pass first second)
+  run(convert ${DIR}/shot1001.dat -o ${DIR}/line1.su)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${DIR}/line1.su: 48 traces of 2000 samples at 250 microseconds, little-endian, from 1 file\n")
+    string(APPEND failed "the ${pass} convert did not write line1.su\n")
+  endif()
+  run(headers --keys ${keys} ${DIR}/line1.su)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL twin_headers)
+    string(APPEND failed "after the ${pass} convert, line1.su's words differ from shot1001.su's\n")
+  endif()
+endforeach()
+
+# The samples: both files are 48 traces of 240 + 8000 bytes.
+file(READ "${DIR}/line1.su" got HEX)
+file(READ "${DIR}/shot1001.su" want HEX)
+string(LENGTH "${got}" got_length)
+string(LENGTH "${want}" want_length)
+if(NOT got_length EQUAL want_length)
+  string(APPEND failed "line1.su holds ${got_length} hex digits, shot1001.su ${want_length}\n")
+else()
+  foreach(i RANGE 47)
+    math(EXPR at "(${i} * 8240 + 240) * 2")
+    string(SUBSTRING "${got}" ${at} 16000 a)
+    string(SUBSTRING "${want}" ${at} 16000 b)
+    if(NOT a STREQUAL b)
+      string(APPEND failed "trace ${i} of line1.su holds other samples than shot1001.su's\n")
+      break()
+    endif()
+  endforeach()
+endif()
+
+# A refused run (the output among the inputs) keeps the file and leaves
+# nothing beside it.
+file(SHA256 "${DIR}/line1.su" before)
+run(convert ${DIR}/line1.su -o ${DIR}/line1.su)
+file(SHA256 "${DIR}/line1.su" after)
+if(NOT rc EQUAL 1 OR NOT before STREQUAL after)
+  string(APPEND failed "convert of line1.su onto itself was not refused, or changed it\n")
+endif()
+file(GLOB left RELATIVE "${DIR}" "${DIR}/*")
+list(SORT left)
+if(NOT left STREQUAL "line1.su;shot1001.dat;shot1001.su")
+  string(APPEND failed "the folder holds ${left}\n")
+endif()
+if(failed)
+  message(FATAL_ERROR "${failed}")
+endif()
