@@ -20,7 +20,7 @@ if(NOT libs)
   message(FATAL_ERROR "no ${LIB_NAME} under ${PREFIX}")
 endif()
 foreach(f seisio_read_seg2.pro seisio_read_su.pro seisio_read_seg2_headers.pro seisio_read_su_headers.pro
-          seisio_su_header.pro seisio_call_reader.pro seisio_library.pro)
+          seisio_su_header.pro seisio_write_su.pro seisio_call_reader.pro seisio_library.pro)
   if(NOT EXISTS "${IDL_DIR}/${f}")
     message(FATAL_ERROR "${f} is not installed in ${IDL_DIR}")
   endif()
