@@ -26,4 +26,8 @@ fi
 # (the benchmark checks what the routines return against the library).
 out=$(bash bench/gdl_routines_bench.sh 20 200 1 2>&1) || { echo "$out"; exit 1; }
 echo "$out"
+# GDL writing SU: the benchmark's round trip and report on a small file.
+out=$(bash bench/gdl_write_bench.sh 100 64 1 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^GDL SU write benchmark/,$p'
+echo "$out" | grep -q 'ratio write/WRITEU, big-endian' || { echo "$out"; exit 1; }
 echo "benchmark smoke run took $(( $(date +%s) - start )) s"
