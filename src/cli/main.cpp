@@ -45,9 +45,11 @@ int run_info(const std::vector<std::string> &files, bool json)
     std::string text;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     cli::array_buffer array;
+    cli::inspect_options options;
+    options.keep_trace_strings = false;  // info shows the file strings only
     for (const std::string &path : files) {
         cli::file_report r;
-        inspect(path, cli::inspect_options(), array, r);
+        inspect(path, options, array, r);
         if (!r.read_ok())
             status = exit_unread;
         if (!r.seismic())

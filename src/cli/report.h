@@ -121,6 +121,7 @@ private:
 struct inspect_options {
     bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
+    bool keep_trace_strings = true;  // with keep_headers: each trace's strings, not only the file's
     bool trace_read = true;    // run the trace read after the header query
 };
 

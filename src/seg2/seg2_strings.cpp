@@ -177,6 +177,9 @@ bool memo_bytes(string_memo &m, std::int64_t pos, std::uint8_t *out, std::int64_
 // L of the entry at pos (pos + 2 <= the file's size); -1 when unreadable.
 long memo_length(string_memo &m, std::int64_t pos)
 {
+    const page &p = m.pages[static_cast<std::uint64_t>(pos >> string_memo::page_bits)];
+    if (p.bytes && (pos & page_mask) < page_mask)
+        return load_le16(p.bytes + (pos & page_mask));
     std::uint8_t b[2];
     if (!memo_bytes(m, pos, b, 2))
         return -1;
@@ -275,10 +278,11 @@ bool memo_fill(string_memo &m, std::int64_t x, long L, int T)
         node *n = memo_node(m, path[i]);
         if (!n)
             return false;
-        n->jump = static_cast<std::int32_t>(jump - path[i]);
+        n->jump = static_cast<std::uint32_t>(jump - path[i]);
         n->max_need = static_cast<std::int32_t>(max_need - path[i]);
         for (int f = 0; f < 4; ++f)
             n->setter[f] = static_cast<std::uint16_t>(setter[f] < 0 ? 0 : setter[f] - path[i] + 1);
+        n->field = static_cast<std::uint32_t>(field[i] + 1);
     }
     return true;
 }
@@ -323,34 +327,37 @@ bool read_strings_memo(string_memo &m, seis_file &file, const diag_sink *sink, s
         return true;
     };
     while (x + 2 <= end) {
-        const long L = memo_length(m, x);
-        if (L < 0)
-            return unable();
-        if (L == 0)
-            break;
-        refusal why;
-        if (!entry_taken(static_cast<unsigned>(L), x - start, space, T, &why)) {
-            say_refused(sink, trace, why, static_cast<long long>(x), static_cast<unsigned>(L),
-                        static_cast<long long>(E - x), T);
-            return false;
-        }
         node *n = memo_node(m, x);
-        if (!n || (n->jump == 0 && !memo_fill(m, x, L, T)))
+        if (!n)
             return unable();
-        if (x + n->max_need <= E) {
-            // The run takes every entry up to the jump.
-            for (int f = 0; f < 4; ++f)
-                if (n->setter[f])
-                    setter[f] = x + n->setter[f] - 1;
-            x += n->jump;
-            continue;
+        if (n->jump == 0 || x + n->max_need > E) {
+            // The entry as the walk checks it, and its stretch into the memo.
+            const long L = memo_length(m, x);
+            if (L < 0)
+                return unable();
+            if (L == 0)
+                break;
+            refusal why;
+            if (!entry_taken(static_cast<unsigned>(L), x - start, space, T, &why)) {
+                say_refused(sink, trace, why, static_cast<long long>(x), static_cast<unsigned>(L),
+                            static_cast<long long>(E - x), T);
+                return false;
+            }
+            if (n->jump == 0 && !memo_fill(m, x, L, T))
+                return unable();
+            if (x + n->max_need > E) {
+                // The run stops inside this stretch: entry by entry.
+                if (n->field)
+                    setter[n->field - 1] = x;
+                x += L - 1 + T;
+                continue;
+            }
         }
-        const int f = memo_keyword(m, x, static_cast<unsigned>(L));
-        if (f == -2)
-            return unable();
-        if (f >= 0)
-            setter[f] = x;
-        x += L - 1 + T;
+        // The run takes every entry up to the jump.
+        for (int f = 0; f < 4; ++f)
+            if (n->setter[f])
+                setter[f] = x + n->setter[f] - 1;
+        x += n->jump;
     }
     // Each field takes the value of its last entry, as the walk's would.
     for (int f = 0; f < 4; ++f) {

@@ -44,18 +44,21 @@ bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink 
 // text up to there (a run whose space reaches that far takes the whole
 // stretch), and the last entry of each keyword on the way.
 //
-// Memory: the file's bytes that runs walked, in pages, and 16 bytes for each
-// of their byte positions: bounded by the walked part of the file.
+// Memory: the file's bytes that runs walked, in pages of 64 KiB, and 16
+// bytes for each byte position of the pages where entries were met: at most
+// 17 bytes for each byte of the file.
 struct string_memo {
     static constexpr int page_bits = 16;
     static constexpr std::int64_t page_size = std::int64_t(1) << page_bits;
     static constexpr std::int64_t stretch = 512;  // W
 
-    // What the memo knows of an entry; jump 0: nothing yet.
+    // What the memo knows of an entry; jump 0: nothing yet.  Every distance
+    // is from the entry and under 2^17.
     struct node {
-        std::int32_t jump;         // to the first entry past the stretch, or the first that ends every run
-        std::int32_t max_need;     // the largest text end (entry + L - 1) before it, from the entry
-        std::uint16_t setter[4];   // 1 + the last keyword entry of each field before it, from the entry; 0: none
+        std::uint32_t jump : 29;   // to the first entry past the stretch, or the first that ends every run
+        std::uint32_t field : 3;   // 1 + the field the entry itself sets; 0: none
+        std::int32_t max_need;     // the largest text end (entry + L - 1) before the jump
+        std::uint16_t setter[4];   // 1 + the last entry of each field before the jump; 0: none
     };
     struct page {
         std::uint8_t *bytes;       // the file's bytes of the page, once read
