@@ -90,6 +90,13 @@ struct descriptor_window {
     }
 };
 
+// What the reader keeps of a trace descriptor block besides its trace_info.
+struct block_fields {
+    std::uint32_t data_size;
+    std::uint16_t block_size;   // B
+    std::int8_t format_code;
+};
+
 // For each trace, the first trace whose pointer holds the same offset
 // (itself when none before it does); false when memory cannot be had.
 bool first_traces(const std::int64_t *offset_tbd, std::uint32_t n, std::uint32_t *first)
@@ -199,7 +206,12 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
     // what they gave the first trace with that block.
     // (Without the memory for it, each trace's strings are walked.)
     heap_array<std::uint32_t> first_with;
+    heap_array<block_fields> fields;
     const bool repeats = first_with.allocate(N) && first_traces(offset_tbd.get(), N, first_with.get());
+    if (!fields.allocate(N)) {
+        seisio_msg(sink, "Unable to allocate memory for trace_info.\n");
+        return false;
+    }
     const bool each_string = visitor && visitor->string && !visitor->file_strings_only;
     // Where the spaces of the blocks read so far end, at the furthest: a
     // block whose strings start before it may share entries with them, and
@@ -211,34 +223,40 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
+        // A block read before gives what it gave then.
+        const bool again = !each_string && repeats && first_with[i] != i;
         const std::uint8_t *tdb = nullptr;
-        const std::uint64_t got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
-        if (got < block_size) {
-            seisio_msg(sink, "Unable to read trace descriptor block for trace %2d\n", trace);
-            return false;
+        std::uint64_t got = 0;
+        if (again) {
+            info[i] = info[first_with[i]];
+            fields[i] = fields[first_with[i]];
+        } else {
+            got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
+            if (got < block_size) {
+                seisio_msg(sink, "Unable to read trace descriptor block for trace %2d\n", trace);
+                return false;
+            }
+            if (load_le16(tdb) != trace_block_id) {
+                seisio_msg(sink, "Trace: %-4d\n", trace);
+                seisio_msg(sink, "   First two bytes of trace descriptor block\n");
+                seisio_msg(sink, "   are not 4422h.\n");
+                return false;
+            }
+            info[i].nsamples = load_le32(tdb + 8);
+            fields[i] = {load_le32(tdb + 4), load_le16(tdb + 2), static_cast<std::int8_t>(tdb[12])};
         }
-        if (load_le16(tdb) != trace_block_id) {
-            seisio_msg(sink, "Trace: %-4d\n", trace);
-            seisio_msg(sink, "   First two bytes of trace descriptor block\n");
-            seisio_msg(sink, "   are not 4422h.\n");
-            return false;
-        }
-        info[i].nsamples = load_le32(tdb + 8);
-        const std::int64_t B = load_le16(tdb + 2);
-        const int code = static_cast<std::int8_t>(tdb[12]);
+        const std::int64_t B = fields[i].block_size;
+        const int code = fields[i].format_code;
         if (visitor && visitor->trace_block)
-            visitor->trace_block(visitor->ctx, {trace, tdb_pos, static_cast<std::uint16_t>(B),
-                                                load_le32(tdb + 4), info[i].nsamples, code});
+            visitor->trace_block(visitor->ctx, {trace, tdb_pos, static_cast<std::uint16_t>(B), fields[i].data_size,
+                                                info[i].nsamples, code});
         if (B < block_size) {
             seisio_msg(sink, "Unable to allocate memory for field.\n");
             return false;
         }
         const std::int64_t start = tdb_pos + block_size, space = B - block_size;
-        bool walk = true;
-        if (!each_string && repeats && first_with[i] != i) {
-            info[i] = info[first_with[i]];
-            walk = false;
-        } else if (!each_string && start < walked_end) {
+        bool walk = !again;
+        if (walk && !each_string && start < walked_end) {
             bool unavailable = false;
             if (!read_strings_memo(memo, file, sink, start, space, T, trace, &info[i], &unavailable))
                 return false;
