@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench
+cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench
 start=$(date +%s)
 out=$(./build/seisio_bench --seisio_size_mb=1 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^idl_seisio on/,$p'
@@ -18,6 +18,13 @@ fi
 # The seisio program against the library, on small files and 20 shot records.
 out=$(./build/seisio_cli_bench --cli_size_mb=1 --cli_shots=20 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^seisio against the library/,$p'
+if echo "$out" | grep -q 'ERROR OCCURRED'; then
+  echo "$out" | grep 'ERROR OCCURRED'
+  exit 1
+fi
+# Crafted files whose blocks share bytes, up to half a MB.
+out=$(./build/seisio_crafted_bench --crafted_max_mb=0.5 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^crafted SEG-2 files/,$p'
 if echo "$out" | grep -q 'ERROR OCCURRED'; then
   echo "$out" | grep 'ERROR OCCURRED'
   exit 1

@@ -101,6 +101,13 @@ struct block_fields {
 // (itself when none before it does); false when memory cannot be had.
 bool first_traces(const std::int64_t *offset_tbd, std::uint32_t n, std::uint32_t *first)
 {
+    std::uint32_t rising = 1;  // pointers in rising order, as recorders write them, repeat none
+    while (rising < n && offset_tbd[rising] > offset_tbd[rising - 1])
+        ++rising;
+    for (std::uint32_t i = 0; i < n; ++i)
+        first[i] = i;
+    if (rising >= n)
+        return true;
     heap_array<std::uint32_t> order;
     if (!order.allocate(n))
         return false;
