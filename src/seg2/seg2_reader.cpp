@@ -9,10 +9,10 @@
 #include "common/seis_file.h"
 #include "seg2_internal.h"
 #include "seg2_keywords.h"
+#include "seg2_spaces.h"
 #include "seg2_strings.h"
 #include "seg2_walk.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -96,30 +96,6 @@ struct block_fields {
     std::uint16_t block_size;   // B
     std::int8_t format_code;
 };
-
-// For each trace, the first trace whose pointer holds the same offset
-// (itself when none before it does); false when memory cannot be had.
-bool first_traces(const std::int64_t *offset_tbd, std::uint32_t n, std::uint32_t *first)
-{
-    std::uint32_t rising = 1;  // pointers in rising order, as recorders write them, repeat none
-    while (rising < n && offset_tbd[rising] > offset_tbd[rising - 1])
-        ++rising;
-    for (std::uint32_t i = 0; i < n; ++i)
-        first[i] = i;
-    if (rising >= n)
-        return true;
-    heap_array<std::uint32_t> order;
-    if (!order.allocate(n))
-        return false;
-    for (std::uint32_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::sort(order.get(), order.get() + n, [&](std::uint32_t a, std::uint32_t b) {
-        return offset_tbd[a] != offset_tbd[b] ? offset_tbd[a] < offset_tbd[b] : a < b;
-    });
-    for (std::uint32_t k = 0; k < n; ++k)
-        first[order[k]] = k > 0 && offset_tbd[order[k]] == offset_tbd[order[k - 1]] ? first[order[k - 1]] : order[k];
-    return true;
-}
 
 void check_consistency(const diag_sink *sink, const trace_info *info, std::uint32_t n)
 {
@@ -209,21 +185,18 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
-    // Pointers that repeat a block's offset: such a trace's strings give
-    // what they gave the first trace with that block.
-    // (Without the memory for it, each trace's strings are walked.)
-    heap_array<std::uint32_t> first_with;
+    // Pointers that repeat a block's offset: such a trace gives what the
+    // block gave the first trace with it.  A trace whose strings may lie on
+    // bytes that earlier traces' runs walked goes through the memo.
+    // (Without the memory for them, each trace's block and strings are read.)
+    trace_spaces spaces;
+    const bool sharing = make_trace_spaces(spaces, offset_tbd.get(), N);
     heap_array<block_fields> fields;
-    const bool repeats = first_with.allocate(N) && first_traces(offset_tbd.get(), N, first_with.get());
     if (!fields.allocate(N)) {
         seisio_msg(sink, "Unable to allocate memory for trace_info.\n");
         return false;
     }
     const bool each_string = visitor && visitor->string && !visitor->file_strings_only;
-    // Where the spaces of the blocks read so far end, at the furthest: a
-    // block whose strings start before it may share entries with them, and
-    // its run goes through the memo.
-    std::int64_t walked_end = 0;
     string_memo memo;
     std::int64_t off = 0;  // where the next trace's samples go in `data`
     call_vector_level vectors;
@@ -231,12 +204,12 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
         // A block read before gives what it gave then.
-        const bool again = !each_string && repeats && first_with[i] != i;
+        const bool again = !each_string && sharing && spaces.first[i] != i;
         const std::uint8_t *tdb = nullptr;
         std::uint64_t got = 0;
         if (again) {
-            info[i] = info[first_with[i]];
-            fields[i] = fields[first_with[i]];
+            info[i] = info[spaces.first[i]];
+            fields[i] = fields[spaces.first[i]];
         } else {
             got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
             if (got < block_size) {
@@ -263,7 +236,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         }
         const std::int64_t start = tdb_pos + block_size, space = B - block_size;
         bool walk = !again;
-        if (walk && !each_string && start < walked_end) {
+        if (walk && !each_string && sharing && space_shared(spaces, i, tdb_pos, start + space)) {
             bool unavailable = false;
             if (!read_strings_memo(memo, file, sink, start, space, T, trace, &info[i], &unavailable))
                 return false;
@@ -272,8 +245,8 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         if (walk && !read_strings(file, visitor, sink, start, space, T, trace, &info[i], tdb + block_size,
                                   static_cast<std::int64_t>(got) - block_size))
             return false;
-        if (start + space > walked_end)
-            walked_end = start + space;
+        if (sharing && !again)
+            note_space(spaces, i, tdb_pos, start + space);
 
         if (read_samples) {
             const std::int64_t ns = info[i].nsamples;
