@@ -11,7 +11,6 @@
 #include "seg2_walk.h"
 
 #include <cstdint>
-#include <vector>
 
 // One run of string entries, in a space of `space` bytes from file offset
 // `start`.  Each entry is a 16-bit length L, L - 3 bytes of text and a
