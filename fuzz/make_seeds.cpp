@@ -2,6 +2,7 @@
 // by the tests' writers, well-formed ones of every data format and a few
 // that reach the readers' less travelled paths.
 //   make_seeds OUTDIR      writes OUTDIR/seg2/* and OUTDIR/su/*
+#include "seg2_crafted.h"
 #include "seg2_writer.h"
 #include "su_writer.h"
 
@@ -102,6 +103,26 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seg2_seeds()
     auto cut = seg2w::build(three_of(5)).data;
     cut.resize(cut.size() - 5);
     out.emplace_back("cut_data.sg2", cut);
+
+    // Crafted files of 24 KiB whose blocks share bytes: walked trace by
+    // trace, entry by entry, each costs seconds under the sanitizers.
+    seg2c::shape one;
+    one.ntraces = 3000;
+    one.block_size = 24576 - (32 + 4 * 3000 + 4);
+    out.emplace_back("crafted_one_shared_block.sg2", seg2c::shared_blocks(one).data);
+    seg2c::shape sixteen;
+    sixteen.ntraces = 1500;
+    sixteen.blocks = 16;
+    sixteen.block_size = 1100;
+    sixteen.nsamples = 1;
+    sixteen.texts = {"SAMPLE_INTERVAL 0.001", ""};
+    out.emplace_back("crafted_sixteen_shared_blocks.sg2", seg2c::shared_blocks(sixteen).data);
+    seg2c::overlap_shape overlap;
+    overlap.ntraces = overlap.blocks = 375;
+    overlap.tail_entries = 300;
+    overlap.texts = {"DELAY 1", "", "STACK 2"};
+    out.emplace_back("crafted_overlapping_blocks.sg2", seg2c::overlapping_blocks(overlap).data);
+    out.emplace_back("crafted_looping_run.sg2", seg2c::looping_run(100, 2000).data);
     return out;
 }
 

@@ -5,7 +5,10 @@
 // gives the same answer and the same lines, and what it reports holds
 // together: the file block first, trace blocks numbered in turn and lying in
 // the file, each string after its trace's block, without a NUL, and made of
-// bytes the file holds.
+// bytes the file holds.  The walk that reports only the file strings runs
+// on every input; the one that reports every string, whose cost is its
+// output (a few blocks shared by 16,383 pointers make millions of strings),
+// on inputs of at most 32 traces.
 #include "fuzz_support.h"
 
 #include "seg2/seg2_walk.h"
@@ -22,6 +25,8 @@ struct walk_check {
     fz::sink_lines lines;
     std::int32_t ntraces = -7, nsamples = -7, error = -7;
     float dt = -7.0f;
+    bool every_string = false;
+    int searched = 0;    // strings looked for in the file's bytes (the first 256)
     bool file_block = false;
     int last_trace = 0;  // the trace whose block was reported last
     std::string problem; // the first thing that did not hold
@@ -61,15 +66,19 @@ void on_string(void *ctx, int trace, const char *text, std::size_t length)
                std::to_string(w.last_trace));
     if (std::memchr(text, 0, length))
         w.fail("a string holds a NUL");
+    if (!w.every_string && trace != 0)
+        w.fail("a string of trace " + std::to_string(trace) + " reported to a visitor of the file strings");
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text);
-    if (length > w.size || std::search(w.data, w.data + w.size, bytes, bytes + length) == w.data + w.size)
+    if (length > w.size || (w.searched++ < 256 && std::search(w.data, w.data + w.size, bytes, bytes + length) ==
+                                                      w.data + w.size))
         w.fail("a string of " + std::to_string(length) + " bytes that the file does not hold");
 }
 
 void walk(void *ctx)
 {
     auto &w = *static_cast<walk_check *>(ctx);
-    const seg2_visitor visitor{&w, on_file_block, on_trace_block, on_string};
+    seg2_visitor visitor{&w, on_file_block, on_trace_block, on_string};
+    visitor.file_strings_only = !w.every_string;
     const diag_sink sink = w.lines.sink();
     const std::int32_t read_flag = 0;
     seg2_walk(w.path, &visitor, &sink, &w.ntraces, &w.nsamples, &w.dt, nullptr, nullptr, &read_flag, &w.error);
@@ -100,19 +109,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
               routine, "a second call on the same file answered differently");
 
     static const char walker[] = "seg2_walk with a visitor and a sink";
-    walk_check w;
-    w.path = path;
-    w.data = data;
-    w.size = size;
-    fz::without_stderr(walker, walk, &w);
-    fz::check(w.problem.empty(), walker, w.problem);
-    fz::check(w.error == o[0].rc, walker, "a result other than the header query's");
-    fz::check(w.lines.text == o[0].err, walker, "lines other than the header query's: " + w.lines.text);
-    if (w.error == 0) {
-        fz::check(w.ntraces == ntraces[0] && w.nsamples == nsamples[0] &&
-                      std::memcmp(&w.dt, &dt[0], sizeof(float)) == 0,
-                  walker, "counts or interval other than the header query's");
-        fz::check(w.last_trace == w.ntraces, walker, "not every trace block reported");
+    const bool few_traces = size < 8 || (data[6] | (data[7] << 8)) <= 32;
+    for (const bool every_string : {false, true}) {
+        if (every_string && !few_traces)
+            continue;
+        walk_check w;
+        w.path = path;
+        w.data = data;
+        w.size = size;
+        w.every_string = every_string;
+        fz::without_stderr(walker, walk, &w);
+        fz::check(w.problem.empty(), walker, w.problem);
+        fz::check(w.error == o[0].rc, walker, "a result other than the header query's");
+        fz::check(w.lines.text == o[0].err, walker, "lines other than the header query's: " + w.lines.text);
+        if (w.error == 0) {
+            fz::check(w.ntraces == ntraces[0] && w.nsamples == nsamples[0] &&
+                          std::memcmp(&w.dt, &dt[0], sizeof(float)) == 0,
+                      walker, "counts or interval other than the header query's");
+            fz::check(w.last_trace == w.ntraces, walker, "not every trace block reported");
+        }
     }
     return 0;
 }

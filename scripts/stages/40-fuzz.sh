@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang as libFuzzer programs under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs each for a bounded
 # time (FUZZ_SECONDS, 60 by default) from the seed corpus and the saved
-# regression inputs.  Any finding (crash, failed check, leak, timeout, memory
-# blow-up) fails the stage and leaves its input in build-fuzz/artifacts/.
+# regression inputs.  Any finding (crash, failed check, leak, an input that
+# takes more than 1 s, memory blow-up) fails the stage and leaves its input
+# in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ clang libclang-rt-14-dev
@@ -35,7 +36,11 @@ run_one() {
   [ -d fuzz/regressions ] && find fuzz/regressions -type f -exec cp {} "$work/corpus_$t/" \;
   # -close_fd_mask=2: libFuzzer's own lines go to a copy of standard error,
   # while the target captures fd 2 around each call.
-  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # -timeout=1: an input (at most the largest seed's 24 KiB) costs
+  # milliseconds; a walk of its strings that grows with the square of its
+  # size costs seconds: 1 to 5 s for the crafted seeds of shared and
+  # overlapping blocks, 37 s for such a file of 64 KiB.
+  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
     -close_fd_mask=2 -print_final_stats=1 -dict=fuzz/seisio.dict \
     -artifact_prefix="build-fuzz/artifacts/$t-" "$work/corpus_$t" > "$work/$t.log" 2>&1
 }

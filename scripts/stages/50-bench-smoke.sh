@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev gnudatalanguage
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench
+cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench
 start=$(date +%s)
 out=$(./build/seisio_bench --seisio_size_mb=1 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^idl_seisio on/,$p'
@@ -30,4 +30,11 @@ echo "$out"
 out=$(bash bench/gdl_write_bench.sh 100 64 1 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^GDL SU write benchmark/,$p'
 echo "$out" | grep -q 'ratio write/WRITEU, big-endian' || { echo "$out"; exit 1; }
+# Crafted files whose blocks share bytes, up to half a MB.
+out=$(./build/seisio_crafted_bench --crafted_max_mb=0.5 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^crafted SEG-2 files/,$p'
+if echo "$out" | grep -q 'ERROR OCCURRED'; then
+  echo "$out" | grep 'ERROR OCCURRED'
+  exit 1
+fi
 echo "benchmark smoke run took $(( $(date +%s) - start )) s"

@@ -49,6 +49,7 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
     cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
+    options.keep_trace_strings = false;  // info shows the file strings only
     for (const std::string &path : files) {
         cli::file_report r;
         inspect(path, options, array, r);

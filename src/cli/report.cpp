@@ -256,8 +256,9 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
     const diag_sink sink{take_line, &r.query.lines};
     if (r.is_seg2()) {
         seg2_collector collector{&r, options.keep_headers};
-        const seg2_visitor visitor{&collector, on_file_block, on_trace_block,
-                                   options.keep_headers ? on_string : nullptr};
+        seg2_visitor visitor{&collector, on_file_block, on_trace_block,
+                             options.keep_headers ? on_string : nullptr};
+        visitor.file_strings_only = !options.keep_trace_strings;
         const std::int32_t read_flag = 0;
         seg2_walk(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, nullptr, nullptr, &read_flag,
                   &r.query.error);

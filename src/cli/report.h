@@ -135,6 +135,7 @@ struct inspect_options {
     named_format format = named_format::none;
     bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
+    bool keep_trace_strings = true;  // with keep_headers: each trace's strings, not only the file's
     bool trace_read = true;    // run the trace read after the header query
     bool keep_array = false;   // leave the trace read's samples in the array
                                // buffer (its data()) until the caller's done()

@@ -112,24 +112,35 @@ std::int32_t seg2_atol(const char *text)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+namespace {
+
+struct keyword {
+    const char *name;
+    std::size_t length;
+};
+constexpr keyword trace_keywords[] = {
+    {"DELAY", 5}, {"DESCALING_FACTOR", 16}, {"SAMPLE_INTERVAL", 15}, {"STACK", 5}};
+
+} // namespace
+
+int trace_keyword(const char *text)
+{
+    for (int k = 0; k < 4; ++k)
+        if (std::strncmp(text, trace_keywords[k].name, trace_keywords[k].length) == 0)
+            return k;
+    return -1;
+}
+
 void apply_trace_keyword(const char *text, trace_info *info)
 {
-    struct keyword {
-        const char *name;
-        std::size_t length;
-    };
-    static constexpr keyword table[] = {
-        {"DELAY", 5}, {"DESCALING_FACTOR", 16}, {"SAMPLE_INTERVAL", 15}, {"STACK", 5}};
-    for (int k = 0; k < 4; ++k) {
-        if (std::strncmp(text, table[k].name, table[k].length) != 0)
-            continue;
-        const char *value = text + table[k].length;
-        switch (k) {
-        case 0: info->delay = to_float(seg2_atof(value)); break;
-        case 1: info->descaling_factor = to_float(seg2_atof(value)); break;
-        case 2: info->sample_interval = to_float(seg2_atof(value)); break;
-        default: info->stack = seg2_atol(value); break;
-        }
+    const int k = trace_keyword(text);
+    if (k < 0)
         return;
+    const char *value = text + trace_keywords[k].length;
+    switch (k) {
+    case 0: info->delay = to_float(seg2_atof(value)); break;
+    case 1: info->descaling_factor = to_float(seg2_atof(value)); break;
+    case 2: info->sample_interval = to_float(seg2_atof(value)); break;
+    default: info->stack = seg2_atol(value); break;
     }
 }

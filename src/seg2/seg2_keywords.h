@@ -11,6 +11,11 @@
 // with takes its value from the text after it.  Other texts are ignored.
 void apply_trace_keyword(const char *text, trace_info *info);
 
+// Which keyword of that table the NUL-terminated `text` begins with (0 to
+// 3, in that order), or -1: the field it sets.  Only the first 16 bytes of
+// a text decide.
+int trace_keyword(const char *text);
+
 // As the standard atof in the "C" locale: leading white space, a sign,
 // decimal or hexadecimal digits, "inf" or "nan"; 0 without a number.
 double seg2_atof(const char *text);

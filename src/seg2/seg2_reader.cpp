@@ -9,6 +9,8 @@
 #include "common/seis_file.h"
 #include "seg2_internal.h"
 #include "seg2_keywords.h"
+#include "seg2_spaces.h"
+#include "seg2_strings.h"
 #include "seg2_walk.h"
 
 #include <cinttypes>
@@ -24,112 +26,6 @@ constexpr int block_size = 32;
 // Bytes read at once from the start of a trace descriptor block: the block
 // and the strings that follow it, as field recorders write them, in one read.
 constexpr std::uint64_t tdb_window = 1024;
-
-// Largest piece of a run of strings held in memory at once: more than the
-// longest entry a 16-bit length allows, so each entry is read whole.
-constexpr std::int64_t window_size = std::int64_t(1) << 17;
-
-// One run of string entries, in a space of `space` bytes from file offset
-// `start`.  Each entry is a 16-bit length L, L - 3 bytes of text and a
-// terminator of T bytes; L = 0, or fewer than two bytes left in the space
-// (or in the file), ends the run.  Each text, ended by a NUL, goes to the
-// keyword table when `info` is given, and to the visitor's string callback
-// up to its first NUL.  `trace` numbers the run's trace in messages and to
-// the visitor, 0 for the file descriptor strings.
-//
-// An entry whose text would reach past the end of its space, one too short
-// to hold its own length, or a terminator size that would bring the walk
-// back to an entry already read, fails the call: the strings of such a file
-// cannot be trusted.  A text cut off by the end of the file is taken as far
-// as it goes, and the run then ends.
-//
-// `prefetched` holds the first `prefetched_len` bytes of the space when the
-// caller has read them already; when they are all the file holds of it, the
-// file is not read again.
-bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink *sink,
-                  std::int64_t start, std::int64_t space, int T, int trace, trace_info *info,
-                  const std::uint8_t *prefetched = nullptr, std::int64_t prefetched_len = 0)
-{
-    // Bytes of the space that the file holds.
-    std::int64_t end = static_cast<std::int64_t>(file.available(start));
-    if (end > space)
-        end = space;
-    const bool all_held = prefetched && prefetched_len >= end;
-    const std::int64_t cap = all_held || end < window_size ? end : window_size;
-    heap_array<std::uint8_t> buffer;
-    heap_array<char> text_buffer;
-    char small_text[1024];  // texts of the usual short runs need no allocation
-    if ((!all_held && !buffer.allocate(static_cast<std::uint64_t>(cap))) ||
-        (cap >= std::int64_t(sizeof small_text) &&
-         !text_buffer.allocate(static_cast<std::uint64_t>(cap) + 1))) {
-        seisio_msg(sink, "Unable to allocate memory for field.\n");
-        return false;
-    }
-    char *const text = cap < std::int64_t(sizeof small_text) ? small_text : text_buffer.get();
-    char where[32];  // the run's name, made only for a message
-    auto name = [&]() -> const char * {
-        if (trace == 0)
-            return "File descriptor strings";
-        std::snprintf(where, sizeof where, "Trace %3d", trace);
-        return where;
-    };
-    const std::uint8_t *window = all_held ? prefetched : buffer.get();
-    // The window holds bytes [base, base + held) of the space.
-    std::int64_t base = 0, held = all_held ? end : 0;
-    auto load = [&](std::int64_t pos) {
-        if (all_held)
-            return;  // the window already holds all there is
-        const std::int64_t want = end - pos < cap ? end - pos : cap;
-        base = pos;
-        held = static_cast<std::int64_t>(
-            file.read_at(start + pos, buffer.get(), static_cast<std::uint64_t>(want)));
-    };
-    std::int64_t pos = 0;
-    while (pos + 2 <= end) {
-        if (pos < base || pos + 2 > base + held) {
-            load(pos);
-            if (pos + 2 > held + base)
-                break;  // a read error ends the run like the end of the file
-        }
-        const unsigned L = load_le16(window + (pos - base));
-        if (L == 0)
-            break;
-        const long long at = static_cast<long long>(start + pos);
-        if (L < 3) {
-            seisio_msg(sink, "%s: the string at file offset %lld gives its length as %u bytes; "
-                             "a string needs at least 3.\n", name(), at, L);
-            return false;
-        }
-        if (pos + L - 1 > space) {
-            seisio_msg(sink, "%s: the string at file offset %lld gives its length as %u bytes, "
-                             "but only %lld bytes of its block are left.\n",
-                             name(), at, L, static_cast<long long>(space - pos));
-            return false;
-        }
-        const std::int64_t next = pos + L - 1 + T;
-        if (next <= pos) {
-            seisio_msg(sink, "%s: the string terminator size of %d bytes leads from the string at "
-                             "file offset %lld back to itself; the strings cannot be read.\n",
-                             name(), T, at);
-            return false;
-        }
-        std::int64_t text_end = pos + L - 1 < end ? pos + L - 1 : end;
-        if (text_end > base + held) {
-            load(pos);
-            if (text_end > base + held)
-                text_end = base + held;
-        }
-        const std::size_t n = static_cast<std::size_t>(text_end - (pos + 2));
-        std::memcpy(text, window + (pos + 2 - base), n);
-        text[n] = '\0';
-        if (info)
-            apply_trace_keyword(text, info);
-        if (visitor && visitor->string)
-            visitor->string(visitor->ctx, trace, text, std::strlen(text));
-        pos = next;
-    }
-    return true;
-}
 
 // Trace descriptor blocks are read through a window: one read takes a
 // block with its strings and, where the traces are short, the blocks of the
@@ -192,6 +88,13 @@ struct descriptor_window {
         from = next.pos;
         held = next.got;
     }
+};
+
+// What the reader keeps of a trace descriptor block besides its trace_info.
+struct block_fields {
+    std::uint32_t data_size;
+    std::uint16_t block_size;   // B
+    std::int8_t format_code;
 };
 
 void check_consistency(const diag_sink *sink, const trace_info *info, std::uint32_t n)
@@ -282,36 +185,68 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
+    // Pointers that repeat a block's offset: such a trace gives what the
+    // block gave the first trace with it.  A trace whose strings may lie on
+    // bytes that earlier traces' runs walked goes through the memo.
+    // (Without the memory for them, each trace's block and strings are read.)
+    trace_spaces spaces;
+    const bool sharing = make_trace_spaces(spaces, offset_tbd.get(), N);
+    heap_array<block_fields> fields;
+    if (!fields.allocate(N)) {
+        seisio_msg(sink, "Unable to allocate memory for trace_info.\n");
+        return false;
+    }
+    const bool each_string = visitor && visitor->string && !visitor->file_strings_only;
+    string_memo memo;
     std::int64_t off = 0;  // where the next trace's samples go in `data`
     call_vector_level vectors;
     for (std::uint32_t i = 0; i < N; ++i) {
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
+        // A block read before gives what it gave then.
+        const bool again = !each_string && sharing && spaces.first[i] != i;
         const std::uint8_t *tdb = nullptr;
-        const std::uint64_t got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
-        if (got < block_size) {
-            seisio_msg(sink, "Unable to read trace descriptor block for trace %2d\n", trace);
-            return false;
+        std::uint64_t got = 0;
+        if (again) {
+            info[i] = info[spaces.first[i]];
+            fields[i] = fields[spaces.first[i]];
+        } else {
+            got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
+            if (got < block_size) {
+                seisio_msg(sink, "Unable to read trace descriptor block for trace %2d\n", trace);
+                return false;
+            }
+            if (load_le16(tdb) != trace_block_id) {
+                seisio_msg(sink, "Trace: %-4d\n", trace);
+                seisio_msg(sink, "   First two bytes of trace descriptor block\n");
+                seisio_msg(sink, "   are not 4422h.\n");
+                return false;
+            }
+            info[i].nsamples = load_le32(tdb + 8);
+            fields[i] = {load_le32(tdb + 4), load_le16(tdb + 2), static_cast<std::int8_t>(tdb[12])};
         }
-        if (load_le16(tdb) != trace_block_id) {
-            seisio_msg(sink, "Trace: %-4d\n", trace);
-            seisio_msg(sink, "   First two bytes of trace descriptor block\n");
-            seisio_msg(sink, "   are not 4422h.\n");
-            return false;
-        }
-        info[i].nsamples = load_le32(tdb + 8);
-        const std::int64_t B = load_le16(tdb + 2);
-        const int code = static_cast<std::int8_t>(tdb[12]);
+        const std::int64_t B = fields[i].block_size;
+        const int code = fields[i].format_code;
         if (visitor && visitor->trace_block)
-            visitor->trace_block(visitor->ctx, {trace, tdb_pos, static_cast<std::uint16_t>(B),
-                                                load_le32(tdb + 4), info[i].nsamples, code});
+            visitor->trace_block(visitor->ctx, {trace, tdb_pos, static_cast<std::uint16_t>(B), fields[i].data_size,
+                                                info[i].nsamples, code});
         if (B < block_size) {
             seisio_msg(sink, "Unable to allocate memory for field.\n");
             return false;
         }
-        if (!read_strings(file, visitor, sink, tdb_pos + block_size, B - block_size, T, trace,
-                          &info[i], tdb + block_size, static_cast<std::int64_t>(got) - block_size))
+        const std::int64_t start = tdb_pos + block_size, space = B - block_size;
+        bool walk = !again;
+        if (walk && !each_string && sharing && space_shared(spaces, i, tdb_pos, start + space)) {
+            bool unavailable = false;
+            if (!read_strings_memo(memo, file, sink, start, space, T, trace, &info[i], &unavailable))
+                return false;
+            walk = unavailable;
+        }
+        if (walk && !read_strings(file, visitor, sink, start, space, T, trace, &info[i], tdb + block_size,
+                                  static_cast<std::int64_t>(got) - block_size))
             return false;
+        if (sharing && !again)
+            note_space(spaces, i, tdb_pos, start + space);
 
         if (read_samples) {
             const std::int64_t ns = info[i].nsamples;

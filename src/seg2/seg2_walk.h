@@ -33,11 +33,15 @@ struct seg2_trace_block {
 // bytes up to their first NUL (not NUL-terminated: `length` bytes), in file
 // order: the file descriptor strings (trace 0) after the file block, then
 // for each trace its block and its strings, before its samples are read.
+// With `file_strings_only`, `string` hears the file descriptor strings
+// alone: a trace's strings then cost what the header query costs (traces
+// whose blocks share bytes share their walk), not one call each.
 struct seg2_visitor {
     void *ctx;
     void (*file_block)(void *ctx, const seg2_file_block &block);
     void (*trace_block)(void *ctx, const seg2_trace_block &block);
     void (*string)(void *ctx, int trace, const char *text, std::size_t length);
+    bool file_strings_only = false;
 };
 
 // Reads the SEG-2 file `filename` as read_seg2_file does (the same outputs,
