@@ -567,8 +567,10 @@ void add_crafted_failure(writer &w, const std::string &name, const seg2c::made &
 
 void crafted_cases(writer &w)
 {
-    // Small ones, read as they always were (every SEG-2 case is also
-    // compared with the library and with seisio headers).
+    // Small ones, read as they always were (every SEG-2 case of
+    // header_cases.txt is also compared with the library and with seisio
+    // headers, whose GDL side takes each string on its own: the files of
+    // long runs go to the large list).
     {
         seg2c::shape s;
         s.ntraces = 40;
@@ -587,12 +589,13 @@ void crafted_cases(writer &w)
         add_crafted(w, "crafted_turns.sg2", seg2c::shared_blocks(s), false);
     }
     {
-        // Two-byte empty entries filling whole 64 KiB blocks.
+        // Two-byte empty entries filling whole 64 KiB blocks: walks of 32,751
+    // entries.
         seg2c::shape s;
         s.ntraces = 6;
         s.blocks = 2;
         s.terminator = 0;
-        add_crafted(w, "crafted_empty_runs.sg2", seg2c::shared_blocks(s), false);
+        add_crafted(w, "crafted_empty_runs.sg2", seg2c::shared_blocks(s), true);
     }
     {
         seg2c::overlap_shape s;
@@ -609,7 +612,7 @@ void crafted_cases(writer &w)
         s.blocks = 20;
         s.tail_entries = 1930;
         s.texts = {"X 1", "Y 2", "X 3"};
-        add_crafted(w, "crafted_overlap_wide.sg2", seg2c::overlapping_blocks(s), false);
+        add_crafted(w, "crafted_overlap_wide.sg2", seg2c::overlapping_blocks(s), true);
     }
     {
         seg2c::overlap_shape s;
