@@ -565,6 +565,30 @@ void add_crafted_failure(writer &w, const std::string &name, const seg2c::made &
     (large ? w.stderr_large : w.stderr_text) += "% SEISIO_READ_SEG2_HEADERS: " + w.path(name) + ": " + message + "\n";
 }
 
+// Block B inside the first string of block A (whose text holds B's
+// descriptor and B's first two strings); traces 1 and 3 take A, trace 2 B.
+// With B = 47 B's run ends on A's second string, so the two runs meet
+// there; with B = 38 B's run ends first, inside A's.
+seg2c::made block_inside(std::uint16_t inner_size)
+{
+    seg2c::made m;
+    m.data = seg2c::file_head(3, 12, 1);
+    const std::size_t a = m.data.size(), b = a + 34;
+    m.data.resize(a + 120, 0);
+    seg2c::put_descriptor(m.data, a, 100, 0);
+    seg2w::put16(m.data, a + 32, 43);  // 40 bytes of text: B's descriptor and strings
+    seg2c::put_descriptor(m.data, b, inner_size, 0);
+    seg2c::put_entry(m.data, a + 66, "Q 1");
+    seg2w::put16(m.data, a + 72, 3);   // empty, and the next string is A's second
+    seg2c::put_entry(m.data, a + 75, "X 1");
+    seg2c::put_entry(m.data, a + 81, "Y 2");
+    m.block_offsets = {a, b};
+    m.pointers = {a, b, a};
+    for (std::size_t i = 0; i < 3; ++i)
+        seg2w::put32(m.data, 32 + 4 * i, std::uint32_t(m.pointers[i]));
+    return m;
+}
+
 void crafted_cases(writer &w)
 {
     // Small ones, read as they always were (every SEG-2 case of
@@ -627,6 +651,8 @@ void crafted_cases(writer &w)
                             "trace 4: the string at file offset " + std::to_string(strings + 3 * seg2c::overlap_entry) +
                             " gives its length as 34 bytes, but only 32 bytes of its block are left.");
     }
+    add_crafted(w, "crafted_runs_meet.sg2", block_inside(47), false);
+    add_crafted(w, "crafted_run_inside.sg2", block_inside(38), false);
     {
         const seg2c::made m = seg2c::looping_run(5, 100);
         add_crafted_failure(w, "crafted_loop.sg2", m, false,
