@@ -27,14 +27,18 @@ gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH
   2> >(grep -v -e GTK -e wxWidgets >&2)
 
 echo
-echo "Crafted SEG-2 files, seisio_read_seg2_headers, medians of 3 runs"
+echo "Crafted SEG-2 files, seisio_read_seg2_headers, medians of 3 runs, the peak of one"
 ./build/bench/make_crafted_header_files "$dir" >"$dir/crafted.txt"
 path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
 /usr/bin/time -f %M -o "$dir/idle.txt" gdl -quiet -e "$path" >/dev/null 2>&1
 idle=$(tail -1 "$dir/idle.txt")
+# The time in one session (medians of three reads), the memory peak of a
+# single read in another: GDL 1.0.1 keeps some of the memory of each call,
+# so a session of several reads peaks higher.
 while read -r family file; do
-  line=$(/usr/bin/time -f %M -o "$dir/peak.txt" env OMP_NUM_THREADS=1 \
-           gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file'" 2>/dev/null)
+  line=$(env OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file'" 2>/dev/null)
+  /usr/bin/time -f %M -o "$dir/peak.txt" env OMP_NUM_THREADS=1 \
+    gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', runs=1" >/dev/null 2>&1
   peak=$(tail -1 "$dir/peak.txt")
   size=$(stat -c %s "$file")
   awk -v l="$line" -v p="$peak" -v i="$idle" -v s="$size" \
