@@ -3,6 +3,10 @@
 //   <dir>/header_cases.txt     one line per case: routine (seg2 or su),
 //                              expected STATUS, file name (within <dir>)
 //   <dir>/header_cases_be.txt  the same for the big-endian SU files
+//   <dir>/header_cases_large.txt  crafted SEG-2 files of every trace pointer
+//                              (16,383) on shared or overlapping blocks, and
+//                              the results too large to make, with
+//                              header_large_expected_stderr.txt
 //   <dir>/<file>               the file (absent for the missing ones)
 //   <dir>/<file>.want          for STATUS 0: the header values as
 //                              tests/gdl/gdl_headers_dump.pro prints them
@@ -24,11 +28,16 @@
 //
 // Usage: make_header_cases <output folder>
 #include "header_lines.h"
+#include "seg2_crafted.h"
 #include "seg2_writer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +49,7 @@ using bytes = std::vector<std::uint8_t>;
 
 struct writer {
     std::string dir;
-    std::string cases, cases_be, stderr_text;
+    std::string cases, cases_be, stderr_text, cases_large, stderr_large;
     bool ok = true;
 
     void file(const std::string &name, const bytes &b)
@@ -432,6 +441,271 @@ void seg2_cases(writer &w)
     }
 }
 
+// ------------------------------------------------- crafted SEG-2 files
+//
+// The layouts of tests/seg2_crafted.h: many pointers on a few blocks,
+// blocks inside each other's strings, a run that loops.  What their traces
+// must give comes from walking each trace's block by the rules of
+// docs/headers.md ("Walking the strings"); these layouts end every walk
+// cleanly, so the walk below knows no problems.
+
+// The tag of a keyword as STRUPCASE(IDL_VALIDNAME(keyword, /CONVERT_ALL))
+// makes it, for keywords that are no reserved word of the language, then
+// the routine's own three renamed.
+std::string tag_of(const std::string &keyword)
+{
+    if (keyword.empty())
+        return "_";
+    std::string t;
+    for (unsigned char c : keyword)
+        t += std::isalnum(c) && c < 0x80 ? char(std::toupper(c)) : c == '$' ? '$' : '_';
+    if (std::isdigit((unsigned char)keyword[0]) || keyword[0] == '$')
+        t = "_" + t;
+    if (t == "TRACE" || t == "NSAMPLES" || t == "FORMAT_CODE")
+        t = "_" + t;
+    return t;
+}
+
+// The entries of each block's space [at + 32, at + B): the file offset of
+// each, in walk order.
+std::vector<std::size_t> walk_space(const bytes &b, std::size_t at, int T)
+{
+    const std::size_t space = (b[at + 2] | (b[at + 3] << 8)) - 32;
+    const std::size_t fend = std::min(space, b.size() - at - 32);
+    std::vector<std::size_t> out;
+    for (std::size_t p = 0; p + 2 <= fend;) {
+        const std::size_t q = at + 32 + p;
+        const long L = b[q] | (b[q + 1] << 8);
+        if (L == 0)
+            break;
+        if (L < 3 || p + std::size_t(L) - 1 > space || L - 1 + T <= 0)
+            throw std::logic_error("a crafted walk that does not end cleanly");
+        out.push_back(q);
+        p += std::size_t(L - 1 + T);
+    }
+    return out;
+}
+
+// The keyword and value of the entry at q (its text cut by the file's end).
+std::pair<std::string, std::string> entry_text(const bytes &b, std::size_t q)
+{
+    const std::size_t L = b[q] | (b[q + 1] << 8);
+    const std::size_t end = std::min(q + L - 1, b.size());
+    std::string text(b.begin() + long(q + 2), b.begin() + long(end));
+    text = text.substr(0, text.find('\0'));
+    const std::size_t k = std::min(text.find(' '), text.find('\t'));
+    if (k == std::string::npos)
+        return {text, ""};
+    const std::size_t v = text.find_first_not_of(" \t", k);
+    return {text.substr(0, k), v == std::string::npos ? "" : text.substr(v)};
+}
+
+std::uint32_t get32(const bytes &b, std::size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+
+// The dump of a crafted file whose traces all read (no file descriptor
+// strings).
+std::string crafted_dump(const seg2c::made &m)
+{
+    const int T = std::int8_t(m.data[8]);
+    std::vector<std::string> tags;                  // as they first come
+    std::map<std::string, int> tag_id;
+    std::map<std::size_t, int> entry_tag;           // by file offset
+    std::map<std::size_t, std::vector<int>> block_last;  // per block: entry offset of each tag's last, +1
+    for (std::size_t at : m.pointers) {
+        if (block_last.count(at))
+            continue;
+        std::vector<int> last;
+        for (std::size_t q : walk_space(m.data, at, T)) {
+            auto e = entry_tag.find(q);
+            if (e == entry_tag.end()) {
+                const std::string tag = tag_of(entry_text(m.data, q).first);
+                if (!tag_id.count(tag)) {
+                    tag_id[tag] = int(tags.size());
+                    tags.push_back(tag);
+                }
+                e = entry_tag.emplace(q, tag_id[tag]).first;
+            }
+            if (last.size() <= std::size_t(e->second))
+                last.resize(std::size_t(e->second) + 1, 0);
+            last[std::size_t(e->second)] = int(q) + 1;
+        }
+        block_last[at] = last;
+    }
+    std::string d = "traces " + std::to_string(m.pointers.size()) + "\nfile_strings 0\n";
+    for (std::size_t i = 0; i < m.pointers.size(); ++i) {
+        const std::size_t at = m.pointers[i];
+        const std::vector<int> &last = block_last[at];
+        const std::string n = std::to_string(i + 1) + " ";
+        d += n + "TRACE 3 " + std::to_string(i + 1) + "\n";
+        d += n + "NSAMPLES 3 " + std::to_string(std::int32_t(get32(m.data, at + 8))) + "\n";
+        d += n + "FORMAT_CODE 2 " + std::to_string(int(std::int8_t(m.data[at + 12]))) + "\n";
+        for (std::size_t k = 0; k < tags.size(); ++k) {
+            const int q = k < last.size() ? last[k] : 0;
+            d += n + tags[k] + " 7 " + escape(q ? entry_text(m.data, std::size_t(q - 1)).second : "") + "\n";
+        }
+    }
+    return d;
+}
+
+void add_crafted(writer &w, const std::string &name, const seg2c::made &m, bool large)
+{
+    w.file(name, m.data);
+    w.text(name + ".want", crafted_dump(m));
+    (large ? w.cases_large : w.cases) += "seg2 0 " + name + "\n";
+}
+
+void add_crafted_failure(writer &w, const std::string &name, const seg2c::made &m, bool large,
+                         const std::string &message)
+{
+    w.file(name, m.data);
+    (large ? w.cases_large : w.cases) += "seg2 1 " + name + "\n";
+    (large ? w.stderr_large : w.stderr_text) += "% SEISIO_READ_SEG2_HEADERS: " + w.path(name) + ": " + message + "\n";
+}
+
+// Block B inside the first string of block A (whose text holds B's
+// descriptor and B's first two strings); traces 1 and 3 take A, trace 2 B.
+// With B = 47 B's run ends on A's second string, so the two runs meet
+// there; with B = 38 B's run ends first, inside A's.
+seg2c::made block_inside(std::uint16_t inner_size)
+{
+    seg2c::made m;
+    m.data = seg2c::file_head(3, 12, 1);
+    const std::size_t a = m.data.size(), b = a + 34;
+    m.data.resize(a + 120, 0);
+    seg2c::put_descriptor(m.data, a, 100, 0);
+    seg2w::put16(m.data, a + 32, 43);  // 40 bytes of text: B's descriptor and strings
+    seg2c::put_descriptor(m.data, b, inner_size, 0);
+    seg2c::put_entry(m.data, a + 66, "Q 1");
+    seg2w::put16(m.data, a + 72, 3);   // empty, and the next string is A's second
+    seg2c::put_entry(m.data, a + 75, "X 1");
+    seg2c::put_entry(m.data, a + 81, "Y 2");
+    m.block_offsets = {a, b};
+    m.pointers = {a, b, a};
+    for (std::size_t i = 0; i < 3; ++i)
+        seg2w::put32(m.data, 32 + 4 * i, std::uint32_t(m.pointers[i]));
+    return m;
+}
+
+void crafted_cases(writer &w)
+{
+    // Small ones, read as they always were (every SEG-2 case of
+    // header_cases.txt is also compared with the library and with seisio
+    // headers, whose GDL side takes each string on its own: the files of
+    // long runs go to the large list).
+    {
+        seg2c::shape s;
+        s.ntraces = 40;
+        s.block_size = 400;
+        s.texts = {"CHANNEL_NUMBER 7", "DELAY 0.5", "CHANNEL_NUMBER 8", "NOTE a b"};
+        add_crafted(w, "crafted_shared.sg2", seg2c::shared_blocks(s), false);
+    }
+    {
+        seg2c::shape s;
+        s.ntraces = 30;
+        s.blocks = 4;
+        s.block_size = 300;
+        s.terminator = 2;
+        s.nsamples = 3;
+        s.texts = {"A 1", "b\t2", "A 3", "", "2ND x"};
+        add_crafted(w, "crafted_turns.sg2", seg2c::shared_blocks(s), false);
+    }
+    {
+        // Two-byte empty entries filling whole 64 KiB blocks: walks of 32,751
+    // entries.
+        seg2c::shape s;
+        s.ntraces = 6;
+        s.blocks = 2;
+        s.terminator = 0;
+        add_crafted(w, "crafted_empty_runs.sg2", seg2c::shared_blocks(s), true);
+    }
+    {
+        seg2c::overlap_shape s;
+        s.ntraces = 60;
+        s.blocks = 50;
+        s.space_entries = 6;
+        s.tail_entries = 8;
+        s.texts = {"X 1", "Y 2", "X 3", "Z"};
+        add_crafted(w, "crafted_overlap.sg2", seg2c::overlapping_blocks(s), false);
+    }
+    {
+        seg2c::overlap_shape s;
+        s.ntraces = 24;
+        s.blocks = 20;
+        s.tail_entries = 1930;
+        s.texts = {"X 1", "Y 2", "X 3"};
+        add_crafted(w, "crafted_overlap_wide.sg2", seg2c::overlapping_blocks(s), true);
+    }
+    {
+        seg2c::overlap_shape s;
+        s.ntraces = 12;
+        s.blocks = 10;
+        s.space_entries = 4;
+        s.tail_entries = 5;
+        s.short_block = 3;
+        const seg2c::made m = seg2c::overlapping_blocks(s);
+        const std::size_t strings = m.block_offsets[3] + 32;
+        add_crafted_failure(w, "crafted_overlap_short.sg2", m, false,
+                            "trace 4: the string at file offset " + std::to_string(strings + 3 * seg2c::overlap_entry) +
+                            " gives its length as 34 bytes, but only 32 bytes of its block are left.");
+    }
+    add_crafted(w, "crafted_runs_meet.sg2", block_inside(47), false);
+    add_crafted(w, "crafted_run_inside.sg2", block_inside(38), false);
+    {
+        const seg2c::made m = seg2c::looping_run(5, 100);
+        add_crafted_failure(w, "crafted_loop.sg2", m, false,
+                            "trace 1: the string terminator size of -2 bytes leads from the string at file offset " +
+                            std::to_string(m.block_offsets[0] + 32) + " back to itself; the strings cannot be read.");
+    }
+
+    // Every pointer of a full pointer sub-block (16,383) on them.
+    add_crafted(w, "crafted_shared_full.sg2", seg2c::shared_blocks(seg2c::shape{}), true);
+    {
+        seg2c::shape s;
+        s.blocks = 16;
+        s.texts = {"SHOT 1", "", "SHOT 2"};
+        add_crafted(w, "crafted_turns_full.sg2", seg2c::shared_blocks(s), true);
+    }
+    {
+        // Every block's walk of 1926 entries along one chain; the tags are
+        // those the descriptor blocks' bytes make, and the tail's texts.
+        seg2c::overlap_shape s;
+        s.texts = {"LAST 1"};
+        add_crafted(w, "crafted_overlap_full.sg2", seg2c::overlapping_blocks(s), true);
+    }
+    {
+        const seg2c::made m = seg2c::looping_run();
+        add_crafted_failure(w, "crafted_loop_full.sg2", m, true,
+                            "trace 1: the string terminator size of -2 bytes leads from the string at file offset " +
+                            std::to_string(m.block_offsets[0] + 32) + " back to itself; the strings cannot be read.");
+    }
+    // Results too large to make: 300 tags in 16,383 traces; a value of
+    // 60,000 bytes in each.
+    {
+        seg2c::shape s;
+        for (int k = 0; k < 300; ++k)
+            s.texts.push_back("K" + std::to_string(k) + " v");
+        const seg2c::made m = seg2c::shared_blocks(s);
+        const long cap = 4194304L + long(m.data.size()) / 4;
+        add_crafted_failure(w, "crafted_many_tags.sg2", m, true,
+                            "its 16383 traces and 300 tags would make " + std::to_string(16383L * 300) +
+                            " header values, more than the " + std::to_string(cap) + " made from a file of " +
+                            std::to_string(m.data.size()) + " bytes.");
+    }
+    {
+        seg2c::shape s;
+        s.texts = {"NOTE " + std::string(60000, 'n')};
+        const seg2c::made m = seg2c::shared_blocks(s);
+        const long cap = 268435456L + long(m.data.size());
+        add_crafted_failure(w, "crafted_long_values.sg2", m, true,
+                            "its header values would take " + std::to_string(16383L * 60000) +
+                            " bytes, more than the " + std::to_string(cap) + " made from a file of " +
+                            std::to_string(m.data.size()) + " bytes.");
+    }
+}
+
 // ---------------------------------------------------------------- SU
 
 enum class kind { i32, i16, u16, f32, i16x14 };
@@ -629,9 +903,12 @@ int main(int argc, char **argv)
     writer w;
     w.dir = argv[1];
     seg2_cases(w);
+    crafted_cases(w);
     su_cases(w);
     w.text("header_cases.txt", w.cases);
     w.text("header_cases_be.txt", w.cases_be);
     w.text("header_expected_stderr.txt", w.stderr_text);
+    w.text("header_cases_large.txt", w.cases_large);
+    w.text("header_large_expected_stderr.txt", w.stderr_large);
     return w.ok ? 0 : 1;
 }
