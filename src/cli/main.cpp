@@ -93,8 +93,14 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
                          path.c_str(), key);
             return exit_usage;
         }
-    if (!su)
+    if (!su) {
+        // The traces' strings are kept up to a bound of the file's size (a
+        // block that many pointers hold counts once); a file whose blocks
+        // overlap may declare far more, and is then printed from walks of
+        // the file, one trace's strings at a time.
+        options.string_budget = (std::uint64_t(4) << 20) + 24 * static_cast<std::uint64_t>(r.size);
         query(r, options, array);
+    }
     if (!(su ? cli::su_headers(r, json, keys, stdout)
              : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout))) {
         std::fprintf(stderr, "seisio headers: cannot write to standard output\n");

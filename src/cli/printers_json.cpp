@@ -65,6 +65,54 @@ void put_json_texts(out_stream &out, json_strings &strings, const file_report &r
     out.put(']');
 }
 
+// The trace entries of a report whose traces' strings were let go,
+// streamed from a walk of the file: each string printed as it comes.
+struct streamed_entries {
+    streamed_entries(out_stream &o, json_strings &s) : out(o), strings(s) {}
+    out_stream &out;
+    json_strings &strings;
+    bool in_trace = false, first_string = true;
+
+    static void trace_block(void *ctx, const seg2_trace_block &b)
+    {
+        auto &e = *static_cast<streamed_entries *>(ctx);
+        e.out.put(e.in_trace ? "]},\n{\"trace\":" : "\n{\"trace\":");
+        put_number(e.out, b.trace);
+        e.out.put(",\"samples\":");
+        put_number(e.out, b.nsamples);
+        e.out.put(",\"format_code\":");
+        put_number(e.out, b.format_code);
+        e.out.put(",\"strings\":[");
+        e.in_trace = true;
+        e.first_string = true;
+    }
+
+    static void string(void *ctx, int trace, const char *text, std::size_t length)
+    {
+        auto &e = *static_cast<streamed_entries *>(ctx);
+        if (trace == 0)
+            return;
+        if (!e.first_string)
+            e.out.put(',');
+        e.first_string = false;
+        e.strings.put_latin1({text, length});
+    }
+};
+
+void put_entries_streamed(const file_report &r, out_stream &out, json_strings &strings)
+{
+    streamed_entries e(out, strings);
+    seg2_visitor visitor{&e, nullptr, streamed_entries::trace_block, streamed_entries::string};
+    const std::int32_t read_flag = 0;
+    std::int32_t ntraces = 0, nsamples = 0, error = 0;
+    float dt = 0.0f;
+    // The walk's lines are the header query's, which the report holds.
+    const diag_sink quiet{[](void *, const char *, std::size_t) {}, nullptr};
+    seg2_walk(r.path.c_str(), &visitor, &quiet, &ntraces, &nsamples, &dt, nullptr, nullptr, &read_flag, &error);
+    if (e.in_trace)
+        out.put("]}");
+}
+
 nlohmann::ordered_json json_call(const call_result &c)
 {
     if (!c.run)
@@ -131,7 +179,9 @@ bool headers_json(const file_report &r, std::FILE *f)
     out.put(",\"file_strings\":");
     put_json_texts(out, strings, r, 0, r.file_strings_end);
     out.put(",\"trace_headers\":[");
-    for (std::size_t i = 0; i < r.traces.size(); ++i) {
+    if (r.trace_strings_dropped)
+        put_entries_streamed(r, out, strings);
+    for (std::size_t i = 0; !r.trace_strings_dropped && i < r.traces.size(); ++i) {
         const seg2_trace &t = r.traces[i];
         out.put(i ? ",\n{\"trace\":" : "\n{\"trace\":");
         put_number(out, t.block.trace);
