@@ -16,7 +16,11 @@ namespace cli {
 
 // seisio headers of a SEG-2 file: one row per trace, CSV or the JSON
 // document, written to `f` as they are made (the report is whole before they
-// start); false when writing failed.
+// start); false when writing failed.  A trace that shares another's
+// strings (strings_of) is printed from them.  When the report let the
+// traces' strings go (trace_strings_dropped), the rows and entries are
+// printed from walks of the file (CSV: one for the columns, one for the
+// rows), one trace's strings held at a time.
 bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f);
 bool headers_json(const file_report &r, std::FILE *f);
 
