@@ -113,6 +113,36 @@ void put_entries_streamed(const file_report &r, out_stream &out, json_strings &s
         out.put("]}");
 }
 
+// The strings of the traces that other traces repeat, as JSON arrays made
+// once and copied for each repeat, up to `limit` bytes in all; past it a
+// repeat's array is made again.
+struct shared_arrays {
+    static constexpr std::size_t limit = std::size_t(64) << 20;
+    std::vector<std::string> text;  // by trace
+    std::size_t bytes = 0;
+
+    void put(out_stream &out, json_strings &strings, const file_report &r, const seg2_trace &t)
+    {
+        if (text.empty())
+            text.resize(r.traces.size());
+        std::string &a = text[std::size_t(t.strings_of) - 1];
+        if (a.empty() && bytes < limit) {
+            a += '[';
+            for (std::size_t s = t.first_string; s < t.end_string; ++s) {
+                if (s > t.first_string)
+                    a += ',';
+                append_json_latin1(a, r.text(r.seg2_strings[s]));
+            }
+            a += ']';
+            bytes += a.size();
+        }
+        if (a.empty())
+            put_json_texts(out, strings, r, t.first_string, t.end_string);
+        else
+            out.put(a);
+    }
+};
+
 nlohmann::ordered_json json_call(const call_result &c)
 {
     if (!c.run)
@@ -181,6 +211,7 @@ bool headers_json(const file_report &r, std::FILE *f)
     out.put(",\"trace_headers\":[");
     if (r.trace_strings_dropped)
         put_entries_streamed(r, out, strings);
+    shared_arrays shared;
     for (std::size_t i = 0; !r.trace_strings_dropped && i < r.traces.size(); ++i) {
         const seg2_trace &t = r.traces[i];
         out.put(i ? ",\n{\"trace\":" : "\n{\"trace\":");
@@ -190,7 +221,10 @@ bool headers_json(const file_report &r, std::FILE *f)
         out.put(",\"format_code\":");
         put_number(out, t.block.format_code);
         out.put(",\"strings\":");
-        put_json_texts(out, strings, r, t.first_string, t.end_string);
+        if (t.strings_of != t.block.trace)
+            shared.put(out, strings, r, t);
+        else
+            put_json_texts(out, strings, r, t.first_string, t.end_string);
         out.put('}');
     }
     out.put("\n],\"traces\":");
