@@ -12,26 +12,9 @@ namespace cli {
 
 namespace {
 
-// The keyword columns of a SEG-2 file: every keyword of the trace strings,
-// in the order first seen.
-struct keyword_names {
-    std::vector<std::string_view> names;
-    std::unordered_map<std::string_view, std::uint32_t> index;
-
-    // The column of a keyword, a new one when it is the first of its kind;
-    // the view must live as long as the names.
-    std::uint32_t column(std::string_view keyword)
-    {
-        const auto it = index.emplace(keyword, static_cast<std::uint32_t>(names.size())).first;
-        if (it->second == names.size())
-            names.push_back(keyword);
-        return it->second;
-    }
-};
-
 // The columns printed, by keyword column: every keyword, or the keys asked
 // for in their order (`none` for a key that no trace has: an empty column).
-std::vector<std::size_t> picked_columns(const keyword_names &k, const std::vector<std::string> *keys)
+std::vector<std::size_t> picked_columns(const seg2_keywords &k, const std::vector<std::string> *keys)
 {
     std::vector<std::size_t> picked;
     if (keys) {
@@ -46,7 +29,7 @@ std::vector<std::size_t> picked_columns(const keyword_names &k, const std::vecto
     return picked;
 }
 
-void put_seg2_head(const keyword_names &k, const std::vector<std::size_t> &picked,
+void put_seg2_head(const seg2_keywords &k, const std::vector<std::size_t> &picked,
                    const std::vector<std::string> *keys, out_stream &out)
 {
     std::string line = "trace,samples,format_code";
@@ -81,7 +64,7 @@ void put_seg2_row(const seg2_trace_block &b, const std::vector<std::string_view>
 // The keyword columns of a report's strings, and each string's column.  A
 // trace that shares another's strings takes that trace's values, found
 // once: the strings whose keyword comes last in it.
-struct keyword_columns : keyword_names {
+struct keyword_columns : seg2_keywords {
     std::vector<std::uint32_t> column;             // by string
     std::vector<std::vector<std::size_t>> last;  // by trace, for the traces whose strings are shared
 
@@ -94,7 +77,7 @@ struct keyword_columns : keyword_names {
             for (std::size_t s = t.first_string; s < t.end_string; ++s) {
                 std::string_view keyword, value;
                 split_keyword(r.text(r.seg2_strings[s]), &keyword, &value);
-                column[s] = keyword_names::column(keyword);
+                column[s] = seg2_keywords::column(keyword);
             }
         }
     }
@@ -140,15 +123,14 @@ void seg2_csv(const file_report &r, const std::vector<std::string> *keys, out_st
 }
 
 // The SEG-2 CSV of a report whose traces' strings were let go, streamed
-// from walks of the file: the first finds the keyword columns (a trace
-// that repeats another's block adds none; with keys, the keys are the
-// columns), the second prints each trace's row as its strings end, holding
-// one trace's strings at a time.
+// from a walk of the file that prints each trace's row as its strings end,
+// holding one trace's strings at a time.  The columns are the keys, or
+// those the header query found, or else a walk of their own finds them (a
+// trace that repeats another's block adds none).
 struct streamed_csv {
     explicit streamed_csv(out_stream &o) : out(o) {}
     out_stream &out;
-    keyword_names columns;
-    std::deque<std::string> owned;             // the texts of the column names
+    seg2_keywords columns;
     std::vector<std::size_t> picked;
     // The second walk: the trace being read, its string bytes, and its
     // values by column (offset and length in `bytes`).
@@ -161,13 +143,8 @@ struct streamed_csv {
 
     static void add_column(void *ctx, int trace, const char *text, std::size_t length)
     {
-        auto &c = *static_cast<streamed_csv *>(ctx);
-        std::string_view keyword, value;
-        split_keyword({text, length}, &keyword, &value);
-        if (trace == 0 || c.columns.index.count(keyword))
-            return;
-        c.owned.emplace_back(keyword);
-        c.columns.column(c.owned.back());
+        if (trace != 0)
+            seg2_keywords::take(&static_cast<streamed_csv *>(ctx)->columns, text, length);
     }
 
     static void no_strings(void *, int, int) {}
@@ -212,7 +189,8 @@ struct streamed_csv {
     }
 };
 
-void seg2_csv_streamed(const file_report &r, const std::vector<std::string> *keys, out_stream &out)
+void seg2_csv_streamed(const file_report &r, const std::vector<std::string> *keys, const seg2_keywords *found,
+                       out_stream &out)
 {
     streamed_csv c(out);
     const std::int32_t read_flag = 0;
@@ -223,6 +201,10 @@ void seg2_csv_streamed(const file_report &r, const std::vector<std::string> *key
     if (keys) {
         for (const std::string &key : *keys)
             c.columns.column(key);
+    } else if (found) {
+        // Found by the header query as it let the strings go.
+        for (std::string_view name : found->names)
+            c.columns.column(name);
     } else {
         seg2_visitor find{&c, nullptr, nullptr, streamed_csv::add_column};
         find.repeats = streamed_csv::no_strings;
@@ -265,11 +247,31 @@ void put_su_csv_row(const std::vector<su_column> &columns, const std::uint8_t *h
     out.commit(p);
 }
 
-bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f)
+std::uint32_t seg2_keywords::column(std::string_view keyword)
+{
+    const auto it = index.find(keyword);
+    if (it != index.end())
+        return it->second;
+    owned.emplace_back(keyword);
+    const std::uint32_t c = static_cast<std::uint32_t>(names.size());
+    names.push_back(owned.back());
+    index.emplace(names.back(), c);
+    return c;
+}
+
+void seg2_keywords::take(void *ctx, const char *text, std::size_t length)
+{
+    std::string_view keyword, value;
+    split_keyword({text, length}, &keyword, &value);
+    static_cast<seg2_keywords *>(ctx)->column(keyword);
+}
+
+bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f,
+                 const seg2_keywords *found)
 {
     out_stream out(f);
     if (r.trace_strings_dropped)
-        seg2_csv_streamed(r, keys, out);
+        seg2_csv_streamed(r, keys, found, out);
     else
         seg2_csv(r, keys, out);
     return out.finish();

@@ -32,6 +32,7 @@ struct seg2_collector {
     bool keep_strings;
     std::uint64_t budget;            // 0: none
     std::size_t file_string_bytes;   // string_bytes of the file strings alone
+    const inspect_options *options;
 };
 
 void on_file_block(void *ctx, const seg2_file_block &block)
@@ -66,6 +67,10 @@ void drop_trace_strings(seg2_collector &c)
 {
     file_report &r = *c.report;
     r.trace_strings_dropped = true;
+    if (c.options->dropped_string)
+        for (std::size_t k = r.file_strings_end; k < r.seg2_strings.size(); ++k)
+            c.options->dropped_string(c.options->dropped_ctx, r.string_bytes.data() + r.seg2_strings[k].offset,
+                                      r.seg2_strings[k].length);
     r.seg2_strings.resize(r.file_strings_end);
     r.seg2_strings.shrink_to_fit();
     r.string_bytes.resize(c.file_string_bytes);
@@ -78,8 +83,11 @@ void on_string(void *ctx, int trace, const char *text, std::size_t length)
 {
     seg2_collector &c = *static_cast<seg2_collector *>(ctx);
     file_report &r = *c.report;
-    if (trace != 0 && r.trace_strings_dropped)
+    if (trace != 0 && r.trace_strings_dropped) {
+        if (c.options->dropped_string)
+            c.options->dropped_string(c.options->dropped_ctx, text, length);
         return;
+    }
     r.seg2_strings.push_back({r.string_bytes.size(), length});
     r.string_bytes.append(text, length);
     if (trace == 0) {
@@ -293,7 +301,7 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
     r.query.run = true;
     const diag_sink sink{take_line, &r.query.lines};
     if (r.is_seg2()) {
-        seg2_collector collector{&r, options.keep_headers, options.string_budget, 0};
+        seg2_collector collector{&r, options.keep_headers, options.string_budget, 0, &options};
         seg2_visitor visitor{&collector, on_file_block, on_trace_block,
                              options.keep_headers ? on_string : nullptr};
         visitor.file_strings_only = !options.keep_trace_strings;

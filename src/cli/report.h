@@ -148,6 +148,11 @@ struct inspect_options {
     // hold counts once); past it they are let go (trace_strings_dropped).
     // 0: no limit.
     std::uint64_t string_budget = 0;
+    // Once the traces' strings are let go, each trace string (those kept
+    // until then first, a shared block's once) is handed here instead, in
+    // the walk's order.
+    void (*dropped_string)(void *ctx, const char *text, std::size_t length) = nullptr;
+    void *dropped_ctx = nullptr;
     bool trace_read = true;    // run the trace read after the header query
     bool keep_array = false;   // leave the trace read's samples in the array
                                // buffer (its data()) until the caller's done()
