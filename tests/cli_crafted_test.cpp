@@ -86,7 +86,8 @@ void split(const std::string &s, std::string *keyword, std::string *value)
     *value = s.substr(start);
 }
 
-std::string expected_csv(const walked &w, std::uint32_t nsamples)
+// The CSV of every keyword column, or of the keys' columns.
+std::string expected_csv(const walked &w, std::uint32_t nsamples, const std::vector<std::string> *keys = nullptr)
 {
     std::vector<std::string> names;
     std::map<std::string, std::size_t> column;
@@ -97,6 +98,12 @@ std::string expected_csv(const walked &w, std::uint32_t nsamples)
             split(s, &k, &v);
             if (column.emplace(k, names.size()).second) names.push_back(k);
         }
+    std::vector<std::size_t> picked;
+    for (std::size_t c = 0; c < names.size(); ++c) picked.push_back(c);
+    if (keys) {
+        picked.clear();
+        for (const auto &k : *keys) picked.push_back(column.count(k) ? column[k] : names.size());
+    }
     for (const auto &run : w.runs) {
         std::vector<std::string> cells(names.size());
         for (const auto &s : run) {
@@ -105,11 +112,11 @@ std::string expected_csv(const walked &w, std::uint32_t nsamples)
             cells[column[k]] = v;
         }
         std::string line;
-        for (const auto &c : cells) line += "," + csv_field(c);
+        for (std::size_t c : picked) line += "," + (c < cells.size() ? csv_field(cells[c]) : std::string());
         cells_of_run.push_back(line + "\n");
     }
     std::string csv = "trace,samples,format_code";
-    for (const auto &n : names) csv += "," + csv_field(n);
+    for (std::size_t i = 0; i < picked.size(); ++i) csv += "," + csv_field(keys ? (*keys)[i] : names[picked[i]]);
     csv += "\n";
     for (std::size_t i = 0; i < w.of.size(); ++i)
         csv += std::to_string(i + 1) + "," + std::to_string(nsamples) + ",4" + cells_of_run[w.of[i]];
@@ -185,6 +192,10 @@ TEST(HeadersCrafted, EveryTraceItsStringsWhateverTheBlocksShare)
         EXPECT_EQ(csv.status, refused ? 1 : 0);
         EXPECT_TRUE(csv.out == expected_csv(traces, c.nsamples)) << csv.out.substr(0, 500);
         EXPECT_EQ(csv.err, lib.query_err);
+        const std::vector<std::string> keys = {"Q", "NONE", "K", "Q"};
+        const run_result picked = seisio({"headers", "--keys", "Q,NONE,K,Q", path});
+        EXPECT_EQ(picked.status, refused ? 1 : 0);
+        EXPECT_TRUE(picked.out == expected_csv(traces, c.nsamples, &keys)) << picked.out.substr(0, 500);
         if (!c.json) {
             std::remove(path.c_str());
             continue;

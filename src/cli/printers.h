@@ -22,7 +22,8 @@ namespace cli {
 // strings (strings_of) is printed from them.  When the report let the
 // traces' strings go (trace_strings_dropped), the rows and entries are
 // printed from a walk of the file, one trace's strings held at a time (the
-// CSV's columns from `found`, else from a walk of their own).
+// CSV's columns, without keys, are `found`: those the header query found
+// as it let the strings go).
 bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f,
                  const struct seg2_keywords *found = nullptr);
 

@@ -125,8 +125,7 @@ void seg2_csv(const file_report &r, const std::vector<std::string> *keys, out_st
 // The SEG-2 CSV of a report whose traces' strings were let go, streamed
 // from a walk of the file that prints each trace's row as its strings end,
 // holding one trace's strings at a time.  The columns are the keys, or
-// those the header query found, or else a walk of their own finds them (a
-// trace that repeats another's block adds none).
+// those the header query found as it let the strings go.
 struct streamed_csv {
     explicit streamed_csv(out_stream &o) : out(o) {}
     out_stream &out;
@@ -140,14 +139,6 @@ struct streamed_csv {
     std::vector<std::pair<std::size_t, std::size_t>> cell;
     std::vector<std::uint32_t> touched;
     std::vector<std::string_view> cells;
-
-    static void add_column(void *ctx, int trace, const char *text, std::size_t length)
-    {
-        if (trace != 0)
-            seg2_keywords::take(&static_cast<streamed_csv *>(ctx)->columns, text, length);
-    }
-
-    static void no_strings(void *, int, int) {}
 
     void end_row()
     {
@@ -202,13 +193,8 @@ void seg2_csv_streamed(const file_report &r, const std::vector<std::string> *key
         for (const std::string &key : *keys)
             c.columns.column(key);
     } else if (found) {
-        // Found by the header query as it let the strings go.
         for (std::string_view name : found->names)
             c.columns.column(name);
-    } else {
-        seg2_visitor find{&c, nullptr, nullptr, streamed_csv::add_column};
-        find.repeats = streamed_csv::no_strings;
-        seg2_walk(r.path.c_str(), &find, &quiet, &ntraces, &nsamples, &dt, nullptr, nullptr, &read_flag, &error);
     }
     c.picked = picked_columns(c.columns, keys);
     put_seg2_head(c.columns, c.picked, keys, out);
