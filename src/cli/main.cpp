@@ -97,8 +97,8 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
     if (!su) {
         // The traces' strings are kept up to a bound of the file's size (a
         // block that many pointers hold counts once); a file whose blocks
-        // overlap may declare far more, and is then printed from walks of
-        // the file, one trace's strings at a time.
+        // overlap may declare far more, and is then printed from one more
+        // walk of the file, one trace's strings at a time.
         options.string_budget = (std::uint64_t(4) << 20) + 24 * static_cast<std::uint64_t>(r.size);
         if (!json && !keys) {
             options.dropped_string = cli::seg2_keywords::take;
