@@ -8,13 +8,18 @@
 // bytes the file holds.  The walk that reports only the file strings runs
 // on every input; the one that reports every string, whose cost is its
 // output (a few blocks shared by 16,383 pointers make millions of strings),
-// on inputs of at most 32 traces.
+// on inputs of at most 32 traces, and there also the walk that reports a
+// trace whose pointer repeats an earlier one's offset as a repeat of that
+// trace: each trace's strings then are what the walk of every string gives.
 #include "fuzz_support.h"
 
 #include "seg2/seg2_walk.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,11 @@ struct walk_check {
     std::int32_t ntraces = -7, nsamples = -7, error = -7;
     float dt = -7.0f;
     bool every_string = false;
+    bool repeats = false;  // with every_string: repeats reported
+    // By trace (0: the file strings): its block's offset, and a hash and a
+    // count of its strings (those of the trace it repeats, for a repeat).
+    std::vector<std::int64_t> offsets{-1};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> strings{{0, 0}};
     int searched = 0;    // strings looked for in the file's bytes (the first 256)
     bool file_block = false;
     int last_trace = 0;  // the trace whose block was reported last
@@ -56,6 +66,18 @@ void on_trace_block(void *ctx, const seg2_trace_block &b)
     if (b.offset < 0 || std::uint64_t(b.offset) + 32 > w.size)
         w.fail("trace block " + std::to_string(b.trace) + " at " + std::to_string(b.offset) + " outside the file");
     w.last_trace = b.trace;
+    w.offsets.push_back(b.offset);
+    w.strings.push_back({0, 0});
+}
+
+void on_repeat(void *ctx, int trace, int first)
+{
+    auto &w = *static_cast<walk_check *>(ctx);
+    if (!w.repeats || trace != w.last_trace || first < 1 || first >= trace ||
+        w.offsets[std::size_t(first)] != w.offsets[std::size_t(trace)] || w.strings.back().second != 0)
+        w.fail("trace " + std::to_string(trace) + " reported as a repeat of trace " + std::to_string(first));
+    else
+        w.strings.back() = w.strings[std::size_t(first)];
 }
 
 void on_string(void *ctx, int trace, const char *text, std::size_t length)
@@ -69,6 +91,13 @@ void on_string(void *ctx, int trace, const char *text, std::size_t length)
     if (!w.every_string && trace != 0)
         w.fail("a string of trace " + std::to_string(trace) + " reported to a visitor of the file strings");
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text);
+    if (std::size_t(trace) < w.strings.size()) {
+        auto &h = w.strings[std::size_t(trace)];
+        h.first = (h.first ^ length) * 1099511628211u;
+        for (std::size_t k = 0; k < length; ++k)
+            h.first = (h.first ^ bytes[k]) * 1099511628211u;
+        ++h.second;
+    }
     if (length > w.size || (w.searched++ < 256 && std::search(w.data, w.data + w.size, bytes, bytes + length) ==
                                                       w.data + w.size))
         w.fail("a string of " + std::to_string(length) + " bytes that the file does not hold");
@@ -79,6 +108,8 @@ void walk(void *ctx)
     auto &w = *static_cast<walk_check *>(ctx);
     seg2_visitor visitor{&w, on_file_block, on_trace_block, on_string};
     visitor.file_strings_only = !w.every_string;
+    if (w.repeats)
+        visitor.repeats = on_repeat;
     const diag_sink sink = w.lines.sink();
     const std::int32_t read_flag = 0;
     seg2_walk(w.path, &visitor, &sink, &w.ntraces, &w.nsamples, &w.dt, nullptr, nullptr, &read_flag, &w.error);
@@ -110,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     static const char walker[] = "seg2_walk with a visitor and a sink";
     const bool few_traces = size < 8 || (data[6] | (data[7] << 8)) <= 32;
-    for (const bool every_string : {false, true}) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> every;  // each trace's strings
+    for (const int mode : {0, 1, 2}) {
+        const bool every_string = mode > 0;
         if (every_string && !few_traces)
             continue;
         walk_check w;
@@ -118,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         w.data = data;
         w.size = size;
         w.every_string = every_string;
+        w.repeats = mode == 2;
         fz::without_stderr(walker, walk, &w);
         fz::check(w.problem.empty(), walker, w.problem);
         fz::check(w.error == o[0].rc, walker, "a result other than the header query's");
@@ -128,6 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       walker, "counts or interval other than the header query's");
             fz::check(w.last_trace == w.ntraces, walker, "not every trace block reported");
         }
+        if (mode == 1)
+            every = w.strings;
+        else if (mode == 2)
+            fz::check(w.strings == every, walker, "strings with repeats reported other than every string");
     }
     return 0;
 }

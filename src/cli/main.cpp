@@ -87,16 +87,27 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
         return exit_unread;
     }
     const bool su = r.kind == cli::file_kind::su;
+    cli::seg2_keywords columns;  // the CSV's columns, when the strings are let go
     if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
             std::fprintf(stderr, "seisio headers: %s is an SU file, and no SU header word is named %s\n",
                          path.c_str(), key);
             return exit_usage;
         }
-    if (!su)
+    if (!su) {
+        // The traces' strings are kept up to a bound of the file's size (a
+        // block that many pointers hold counts once); a file whose blocks
+        // overlap may declare far more, and is then printed from one more
+        // walk of the file, one trace's strings at a time.
+        options.string_budget = (std::uint64_t(4) << 20) + 24 * static_cast<std::uint64_t>(r.size);
+        if (!json && !keys) {
+            options.dropped_string = cli::seg2_keywords::take;
+            options.dropped_ctx = &columns;
+        }
         query(r, options, array);
+    }
     if (!(su ? cli::su_headers(r, json, keys, stdout)
-             : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout))) {
+             : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout, keys ? nullptr : &columns))) {
         std::fprintf(stderr, "seisio headers: cannot write to standard output\n");
         return exit_unread;
     }

@@ -8,16 +8,38 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cli {
 
 // seisio headers of a SEG-2 file: one row per trace, CSV or the JSON
 // document, written to `f` as they are made (the report is whole before they
-// start); false when writing failed.
-bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f);
+// start); false when writing failed.  A trace that shares another's
+// strings (strings_of) is printed from them.  When the report let the
+// traces' strings go (trace_strings_dropped), the rows and entries are
+// printed from a walk of the file, one trace's strings held at a time (the
+// CSV's columns, without keys, are `found`: those the header query found
+// as it let the strings go).
+bool headers_csv(const file_report &r, const std::vector<std::string> *keys, std::FILE *f,
+                 const struct seg2_keywords *found = nullptr);
+
+// The keywords of a SEG-2 file's trace strings in the order first seen,
+// taken (take()) from the strings that query() lets go
+// (inspect_options::dropped_string), so that a CSV printed from walks of
+// the file needs no walk of its own to find its columns.
+struct seg2_keywords {
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    std::deque<std::string> owned;  // the names' texts
+    // The column of a keyword, a new one (its text copied) when it is the
+    // first of its kind.
+    std::uint32_t column(std::string_view keyword);
+    static void take(void *ctx, const char *text, std::size_t length);
+};
 bool headers_json(const file_report &r, std::FILE *f);
 
 // seisio headers of an SU file whose kind inspect() has told without its

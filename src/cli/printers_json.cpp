@@ -65,6 +65,84 @@ void put_json_texts(out_stream &out, json_strings &strings, const file_report &r
     out.put(']');
 }
 
+// The trace entries of a report whose traces' strings were let go,
+// streamed from a walk of the file: each string printed as it comes.
+struct streamed_entries {
+    streamed_entries(out_stream &o, json_strings &s) : out(o), strings(s) {}
+    out_stream &out;
+    json_strings &strings;
+    bool in_trace = false, first_string = true;
+
+    static void trace_block(void *ctx, const seg2_trace_block &b)
+    {
+        auto &e = *static_cast<streamed_entries *>(ctx);
+        e.out.put(e.in_trace ? "]},\n{\"trace\":" : "\n{\"trace\":");
+        put_number(e.out, b.trace);
+        e.out.put(",\"samples\":");
+        put_number(e.out, b.nsamples);
+        e.out.put(",\"format_code\":");
+        put_number(e.out, b.format_code);
+        e.out.put(",\"strings\":[");
+        e.in_trace = true;
+        e.first_string = true;
+    }
+
+    static void string(void *ctx, int trace, const char *text, std::size_t length)
+    {
+        auto &e = *static_cast<streamed_entries *>(ctx);
+        if (trace == 0)
+            return;
+        if (!e.first_string)
+            e.out.put(',');
+        e.first_string = false;
+        e.strings.put_latin1({text, length});
+    }
+};
+
+void put_entries_streamed(const file_report &r, out_stream &out, json_strings &strings)
+{
+    streamed_entries e(out, strings);
+    seg2_visitor visitor{&e, nullptr, streamed_entries::trace_block, streamed_entries::string};
+    const std::int32_t read_flag = 0;
+    std::int32_t ntraces = 0, nsamples = 0, error = 0;
+    float dt = 0.0f;
+    // The walk's lines are the header query's, which the report holds.
+    const diag_sink quiet{[](void *, const char *, std::size_t) {}, nullptr};
+    seg2_walk(r.path.c_str(), &visitor, &quiet, &ntraces, &nsamples, &dt, nullptr, nullptr, &read_flag, &error);
+    if (e.in_trace)
+        out.put("]}");
+}
+
+// The strings of the traces that other traces repeat, as JSON arrays made
+// once and copied for each repeat, up to `limit` bytes in all; past it a
+// repeat's array is made again.
+struct shared_arrays {
+    static constexpr std::size_t limit = std::size_t(64) << 20;
+    std::vector<std::string> text;  // by trace
+    std::size_t bytes = 0;
+
+    void put(out_stream &out, json_strings &strings, const file_report &r, const seg2_trace &t)
+    {
+        if (text.empty())
+            text.resize(r.traces.size());
+        std::string &a = text[std::size_t(t.strings_of) - 1];
+        if (a.empty() && bytes < limit) {
+            a += '[';
+            for (std::size_t s = t.first_string; s < t.end_string; ++s) {
+                if (s > t.first_string)
+                    a += ',';
+                append_json_latin1(a, r.text(r.seg2_strings[s]));
+            }
+            a += ']';
+            bytes += a.size();
+        }
+        if (a.empty())
+            put_json_texts(out, strings, r, t.first_string, t.end_string);
+        else
+            out.put(a);
+    }
+};
+
 nlohmann::ordered_json json_call(const call_result &c)
 {
     if (!c.run)
@@ -131,7 +209,10 @@ bool headers_json(const file_report &r, std::FILE *f)
     out.put(",\"file_strings\":");
     put_json_texts(out, strings, r, 0, r.file_strings_end);
     out.put(",\"trace_headers\":[");
-    for (std::size_t i = 0; i < r.traces.size(); ++i) {
+    if (r.trace_strings_dropped)
+        put_entries_streamed(r, out, strings);
+    shared_arrays shared;
+    for (std::size_t i = 0; !r.trace_strings_dropped && i < r.traces.size(); ++i) {
         const seg2_trace &t = r.traces[i];
         out.put(i ? ",\n{\"trace\":" : "\n{\"trace\":");
         put_number(out, t.block.trace);
@@ -140,7 +221,10 @@ bool headers_json(const file_report &r, std::FILE *f)
         out.put(",\"format_code\":");
         put_number(out, t.block.format_code);
         out.put(",\"strings\":");
-        put_json_texts(out, strings, r, t.first_string, t.end_string);
+        if (t.strings_of != t.block.trace)
+            shared.put(out, strings, r, t);
+        else
+            put_json_texts(out, strings, r, t.first_string, t.end_string);
         out.put('}');
     }
     out.put("\n],\"traces\":");

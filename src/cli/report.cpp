@@ -30,6 +30,9 @@ void take_line(void *ctx, const char *text, std::size_t length)
 struct seg2_collector {
     file_report *report;
     bool keep_strings;
+    std::uint64_t budget;            // 0: none
+    std::size_t file_string_bytes;   // string_bytes of the file strings alone
+    const inspect_options *options;
 };
 
 void on_file_block(void *ctx, const seg2_file_block &block)
@@ -50,21 +53,64 @@ void on_file_block(void *ctx, const seg2_file_block &block)
 
 void on_trace_block(void *ctx, const seg2_trace_block &block)
 {
-    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
-    if (r.traces.empty())
+    seg2_collector &c = *static_cast<seg2_collector *>(ctx);
+    file_report &r = *c.report;
+    if (r.traces.empty()) {
         r.file_strings_end = r.seg2_strings.size();
-    r.traces.push_back({block, r.seg2_strings.size(), r.seg2_strings.size()});
+        c.file_string_bytes = r.string_bytes.size();
+    }
+    r.traces.push_back({block, r.seg2_strings.size(), r.seg2_strings.size(), block.trace});
+}
+
+// Lets the traces' strings go: their ranges become empty.
+void drop_trace_strings(seg2_collector &c)
+{
+    file_report &r = *c.report;
+    r.trace_strings_dropped = true;
+    if (c.options->dropped_string)
+        for (std::size_t k = r.file_strings_end; k < r.seg2_strings.size(); ++k)
+            c.options->dropped_string(c.options->dropped_ctx, r.string_bytes.data() + r.seg2_strings[k].offset,
+                                      r.seg2_strings[k].length);
+    r.seg2_strings.resize(r.file_strings_end);
+    r.seg2_strings.shrink_to_fit();
+    r.string_bytes.resize(c.file_string_bytes);
+    r.string_bytes.shrink_to_fit();
+    for (seg2_trace &t : r.traces)
+        t.first_string = t.end_string = r.file_strings_end;
 }
 
 void on_string(void *ctx, int trace, const char *text, std::size_t length)
 {
-    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
+    seg2_collector &c = *static_cast<seg2_collector *>(ctx);
+    file_report &r = *c.report;
+    if (trace != 0 && r.trace_strings_dropped) {
+        if (c.options->dropped_string)
+            c.options->dropped_string(c.options->dropped_ctx, text, length);
+        return;
+    }
     r.seg2_strings.push_back({r.string_bytes.size(), length});
     r.string_bytes.append(text, length);
-    if (trace == 0)
+    if (trace == 0) {
         r.file_strings_end = r.seg2_strings.size();
-    else if (!r.traces.empty())
+    } else if (!r.traces.empty()) {
         r.traces.back().end_string = r.seg2_strings.size();
+        if (c.budget && (r.string_bytes.size() - c.file_string_bytes) +
+                                (r.seg2_strings.size() - r.file_strings_end) * sizeof(string_ref) > c.budget)
+            drop_trace_strings(c);
+    }
+}
+
+// A trace whose block an earlier trace's pointer holds: that trace's strings.
+void on_repeat(void *ctx, int trace, int first)
+{
+    file_report &r = *static_cast<seg2_collector *>(ctx)->report;
+    if (trace < 1 || first < 1 || first >= trace || std::size_t(trace) != r.traces.size())
+        return;  // not as the walk reports them: the strings stay empty
+    seg2_trace &t = r.traces.back();
+    const seg2_trace &f = r.traces[std::size_t(first) - 1];
+    t.first_string = f.first_string;
+    t.end_string = f.end_string;
+    t.strings_of = f.strings_of;
 }
 
 struct su_collector {
@@ -255,10 +301,11 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
     r.query.run = true;
     const diag_sink sink{take_line, &r.query.lines};
     if (r.is_seg2()) {
-        seg2_collector collector{&r, options.keep_headers};
+        seg2_collector collector{&r, options.keep_headers, options.string_budget, 0, &options};
         seg2_visitor visitor{&collector, on_file_block, on_trace_block,
                              options.keep_headers ? on_string : nullptr};
         visitor.file_strings_only = !options.keep_trace_strings;
+        visitor.repeats = on_repeat;
         const std::int32_t read_flag = 0;
         seg2_walk(path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, nullptr, nullptr, &read_flag,
                   &r.query.error);

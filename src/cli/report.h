@@ -46,6 +46,10 @@ struct seg2_trace {
     seg2_trace_block block;
     std::size_t first_string;  // its strings: seg2_strings[first_string, end_string)
     std::size_t end_string;
+    // The trace (from 1) whose strings these are: this one, or the first
+    // trace whose pointer holds the same block offset, whose strings it
+    // shares (the same range).
+    int strings_of;
 };
 
 struct file_report {
@@ -63,6 +67,9 @@ struct file_report {
     std::vector<string_ref> seg2_strings;
     std::size_t file_strings_end = 0;  // seg2_strings[0, file_strings_end): file strings
     std::vector<seg2_trace> traces;
+    // The traces' strings passed inspect_options::string_budget and were
+    // let go: every trace's range is empty (the file strings are kept).
+    bool trace_strings_dropped = false;
 
     // SU: each header the scan counted, 240 bytes as stored.
     std::vector<std::uint8_t> su_headers;
@@ -136,6 +143,16 @@ struct inspect_options {
     bool header_query = true;  // run the header query once the format is told
     bool keep_headers = true;  // keep the blocks, strings and SU headers
     bool keep_trace_strings = true;  // with keep_headers: each trace's strings, not only the file's
+    // With keep_trace_strings: the most bytes the traces' strings may hold
+    // (their texts and 16 bytes a string; a block that several pointers
+    // hold counts once); past it they are let go (trace_strings_dropped).
+    // 0: no limit.
+    std::uint64_t string_budget = 0;
+    // Once the traces' strings are let go, each trace string (those kept
+    // until then first, a shared block's once) is handed here instead, in
+    // the walk's order.
+    void (*dropped_string)(void *ctx, const char *text, std::size_t length) = nullptr;
+    void *dropped_ctx = nullptr;
     bool trace_read = true;    // run the trace read after the header query
     bool keep_array = false;   // leave the trace read's samples in the array
                                // buffer (its data()) until the caller's done()

@@ -356,6 +356,19 @@ void append_json_string(std::string &out, std::string_view utf8)
     out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void append_json_latin1(std::string &out, std::string_view text)
+{
+    if (verbatim_in_json(text)) {
+        out += '"';
+        out.append(text);
+        out += '"';
+        return;
+    }
+    std::string utf8;
+    append_latin1_as_utf8(utf8, text);
+    append_json_string(out, utf8);
+}
+
 void append_latin1_as_utf8(std::string &out, std::string_view text)
 {
     for (char ch : text) {

@@ -85,6 +85,10 @@ void append_csv(std::string &out, std::string_view field);
 // A JSON string of `utf8` (invalid UTF-8 becomes U+FFFD).
 void append_json_string(std::string &out, std::string_view utf8);
 
+// A JSON string of a text whose bytes are Latin-1 characters, the same
+// bytes as json_strings::put_latin1 writes.
+void append_json_latin1(std::string &out, std::string_view text);
+
 // Each byte of `text` as the character of that code (U+0000 to U+00FF).
 std::string latin1_to_utf8(std::string_view text);
 void append_latin1_as_utf8(std::string &out, std::string_view text);

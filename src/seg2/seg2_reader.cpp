@@ -204,7 +204,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         const int trace = static_cast<int>(i + 1);
         const std::int64_t tdb_pos = offset_tbd[i];
         // A block read before gives what it gave then.
-        const bool again = !each_string && sharing && spaces.first[i] != i;
+        const bool again = (!each_string || visitor->repeats) && sharing && spaces.first[i] != i;
         const std::uint8_t *tdb = nullptr;
         std::uint64_t got = 0;
         if (again) {
@@ -234,6 +234,8 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
             seisio_msg(sink, "Unable to allocate memory for field.\n");
             return false;
         }
+        if (again && each_string)
+            visitor->repeats(visitor->ctx, trace, static_cast<int>(spaces.first[i] + 1));
         const std::int64_t start = tdb_pos + block_size, space = B - block_size;
         bool walk = !again;
         if (walk && !each_string && sharing && space_shared(spaces, i, tdb_pos, start + space)) {

@@ -36,12 +36,20 @@ struct seg2_trace_block {
 // With `file_strings_only`, `string` hears the file descriptor strings
 // alone: a trace's strings then cost what the header query costs (traces
 // whose blocks share bytes share their walk), not one call each.
+//
+// With `repeats`, a trace whose pointer holds the offset of an earlier
+// trace's block gets its block reported and then repeats(trace, first),
+// `first` the first trace whose pointer holds that offset, in place of its
+// strings: they are the same bytes, so the same strings, and a file of
+// many pointers to one block costs that block's strings once.  (When the
+// walk lacks the memory to find repeats, every trace's strings come.)
 struct seg2_visitor {
     void *ctx;
     void (*file_block)(void *ctx, const seg2_file_block &block);
     void (*trace_block)(void *ctx, const seg2_trace_block &block);
     void (*string)(void *ctx, int trace, const char *text, std::size_t length);
     bool file_strings_only = false;
+    void (*repeats)(void *ctx, int trace, int first) = nullptr;
 };
 
 // Reads the SEG-2 file `filename` as read_seg2_file does (the same outputs,
