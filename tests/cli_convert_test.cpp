@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_run::json;
+using cli_run::matches;
 using cli_run::parse;
 using cli_run::run_program;
 using cli_run::seisio;
@@ -479,18 +480,6 @@ struct refusal_case {
 
 void PrintTo(const refusal_case &c, std::ostream *os) { *os << c.name; }
 
-bool matches(const std::string &text, const std::string &pattern)
-{
-    const std::size_t star = pattern.find('*');
-    if (star == std::string::npos)
-        return text == pattern;
-    if (text.compare(0, star, pattern, 0, star) != 0)
-        return false;
-    for (std::size_t at = star; at <= text.size(); ++at)
-        if (matches(text.substr(at), pattern.substr(star + 1)))
-            return true;
-    return false;
-}
 
 seg2w::bytes one_trace(const std::string &interval, std::uint32_t ns = 4)
 {

@@ -123,19 +123,6 @@ std::string expected_csv(const walked &w, std::uint32_t nsamples, const std::vec
     return csv;
 }
 
-std::string latin1_utf8(const std::string &s)
-{
-    std::string u;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            u += char(c);
-        } else {
-            u += char(0xC0 | (c >> 6));
-            u += char(0x80 | (c & 0x3F));
-        }
-    }
-    return u;
-}
 
 struct crafted_case {
     const char *name;
@@ -208,7 +195,7 @@ TEST(HeadersCrafted, EveryTraceItsStringsWhateverTheBlocksShare)
         for (std::size_t i = 0; i < traces.of.size(); ++i) {
             const json &t = doc["trace_headers"][i];
             json strings = json::array();
-            for (const auto &s : traces.strings(i)) strings.push_back(latin1_utf8(s));
+            for (const auto &s : traces.strings(i)) strings.push_back(utf8(s));
             ASSERT_EQ(t["trace"], i + 1);
             ASSERT_EQ(t["samples"], c.nsamples);
             ASSERT_EQ(t["format_code"], 4);

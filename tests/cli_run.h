@@ -114,6 +114,35 @@ inline std::string joined_lines(const json &lines)
     return s;
 }
 
+// Each byte of `s` as the character of that code (Latin-1), in UTF-8.
+inline std::string utf8(const std::string &s)
+{
+    std::string u;
+    for (unsigned char c : s) {
+        if (c < 0x80) {
+            u += char(c);
+        } else {
+            u += char(0xC0 | (c >> 6));
+            u += char(0x80 | (c & 0x3F));
+        }
+    }
+    return u;
+}
+
+// Whether `text` is `pattern`, each * in it standing for any run of text.
+inline bool matches(const std::string &text, const std::string &pattern)
+{
+    const std::size_t star = pattern.find('*');
+    if (star == std::string::npos)
+        return text == pattern;
+    if (text.compare(0, star, pattern, 0, star) != 0)
+        return false;
+    for (std::size_t at = star; at <= text.size(); ++at)
+        if (matches(text.substr(at), pattern.substr(star + 1)))
+            return true;
+    return false;
+}
+
 } // namespace cli_run
 
 #endif

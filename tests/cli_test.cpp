@@ -31,6 +31,7 @@ using cli_run::run_program;
 using cli_run::run_result;
 using cli_run::seisio;
 using cli_run::slurp;
+using cli_run::utf8;
 using rows = std::vector<std::vector<std::string>>;
 using namespace cli_run;
 
@@ -43,21 +44,6 @@ rows read_csv(const std::string &text)
     std::remove(path.c_str());
     EXPECT_EQ(r.status, 0) << r.err;
     return r.status == 0 ? parse(r.out).get<rows>() : rows();
-}
-
-// Each byte of `s` as the character of that code, in UTF-8.
-std::string utf8(const std::string &s)
-{
-    std::string u;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            u += char(c);
-        } else {
-            u += char(0xC0 | (c >> 6));
-            u += char(0x80 | (c & 0x3F));
-        }
-    }
-    return u;
 }
 
 std::vector<std::string> utf8(const std::vector<std::string> &v)
@@ -80,20 +66,6 @@ rows utf8(const rows &v)
 bool one_line(const std::string &s)
 {
     return !s.empty() && s.back() == '\n' && s.find('\n') == s.size() - 1;
-}
-
-// Whether `text` is `pattern`, each * in it standing for any run of text.
-bool matches(const std::string &text, const std::string &pattern)
-{
-    const std::size_t star = pattern.find('*');
-    if (star == std::string::npos)
-        return text == pattern;
-    if (text.compare(0, star, pattern, 0, star) != 0)
-        return false;
-    for (std::size_t at = star; at <= text.size(); ++at)
-        if (matches(text.substr(at), pattern.substr(star + 1)))
-            return true;
-    return false;
 }
 
 std::string write(const std::string &name, const std::vector<std::uint8_t> &b) { return ts::write_file(name, b); }
