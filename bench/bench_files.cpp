@@ -335,4 +335,24 @@ float expected_sample(const bench_file &f, std::int64_t i, std::int64_t j)
     return to_float(double(v) * scale);
 }
 
+// A small shot record as a field recorder writes it: 24 channels of 1500
+// float samples, each trace with the strings of such a recorder.
+std::vector<std::uint8_t> shot_record(int shot)
+{
+    seg2w::file f;
+    f.strings = {"ACQUISITION_DATE 09/JUN/2017", "ACQUISITION_TIME 16:55:09", "INSTRUMENT BENCH 0001",
+                 "TRACE_SORT AS_ACQUIRED", "UNITS METERS", "NOTE shot " + std::to_string(shot)};
+    for (int ch = 0; ch < 24; ++ch) {
+        std::vector<double> v(1500);
+        for (std::size_t j = 0; j < v.size(); ++j)
+            v[j] = double((ch * 7919 + int(j) * 104729 + shot) % 2001 - 1000) * 0.001;
+        f.traces.push_back(seg2w::make_trace(
+            4, v, "0.001",
+            {"CHANNEL_NUMBER " + std::to_string(ch + 1), "DESCALING_FACTOR 2.697400E-003", "STACK 1",
+             "RECEIVER_LOCATION " + std::to_string(2 * ch) + ".00", "SOURCE_LOCATION -5.00",
+             "RAW_RECORD " + std::to_string(shot) + ".dat"}));
+    }
+    return seg2w::build(f).data;
+}
+
 } // namespace bench

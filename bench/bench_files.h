@@ -54,6 +54,10 @@ std::vector<std::uint8_t> sample_block(int code, std::int32_t nsamples);
 // The value the trace read stores for sample j of trace i, descaled.
 float expected_sample(const bench_file &f, std::int64_t i, std::int64_t j);
 
+// A small shot record as a field recorder writes it (24 channels of 1500
+// float samples, each trace with such a recorder's strings), numbered `shot`.
+std::vector<std::uint8_t> shot_record(int shot);
+
 } // namespace bench
 
 #endif

@@ -9,7 +9,7 @@
 // Usage: make_gdl_read_files <dir> [records [traces [ns [window]]]]
 //        (defaults 2000, 32768, 8132, 1000: 240 + 4 * 8132 = 32768 bytes
 //        a trace)
-#include "seg2_writer.h"
+#include "bench_files.h"
 #include "su_writer.h"
 
 #include <cstdio>
@@ -29,23 +29,6 @@ bool write(const std::string &path, const std::vector<std::uint8_t> &b)
     }
     const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     return std::fclose(f) == 0 && ok;
-}
-
-std::vector<std::uint8_t> shot_record(int shot)
-{
-    seg2w::file f;
-    f.strings = {"ACQUISITION_DATE 09/JUN/2017", "ACQUISITION_TIME 16:55:09", "INSTRUMENT BENCH 0001",
-                 "TRACE_SORT AS_ACQUIRED", "UNITS METERS", "NOTE shot " + std::to_string(shot)};
-    for (int ch = 0; ch < 24; ++ch) {
-        std::vector<double> v(1500);
-        for (std::size_t j = 0; j < v.size(); ++j)
-            v[j] = double((ch * 3571 + int(j) * 7919 + shot) % 4001 - 2000) * 0.0005;
-        f.traces.push_back(seg2w::make_trace(
-            4, v, "0.001",
-            {"CHANNEL_NUMBER " + std::to_string(ch + 1), "DESCALING_FACTOR 2.697400E-003", "STACK 1",
-             "RECEIVER_LOCATION " + std::to_string(2 * ch) + ".00", "SOURCE_LOCATION -5.00"}));
-    }
-    return seg2w::build(f).data;
 }
 
 // Traces [first, last) of the SU file, written one at a time.
@@ -92,7 +75,7 @@ int main(int argc, char **argv)
         return 1;
     }
     for (int k = 0; k < records; ++k)
-        if (!write(rec_dir + "/" + std::to_string(1000 + k) + ".dat", shot_record(1000 + k)))
+        if (!write(rec_dir + "/" + std::to_string(1000 + k) + ".dat", bench::shot_record(1000 + k)))
             return 1;
     if (!write_su(dir + "/window.su", 0, traces, ns) || !write_su(dir + "/window_part.su", traces - window, traces, ns))
         return 1;
