@@ -6,20 +6,8 @@
 #
 #   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DRECORD=<folder of shot1001.dat and .su>
 #         -DDIR=<scratch folder> -P seisio_convert.cmake
-foreach(v EMULATOR SEISIO RECORD DIR)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "seisio_convert.cmake: -D${v}=... is missing")
-  endif()
-endforeach()
-set(ENV{WINEDEBUG} -all)
-file(REMOVE_RECURSE "${DIR}")
-file(MAKE_DIRECTORY "${DIR}")
-foreach(name shot1001.dat shot1001.su)
-  if(NOT EXISTS "${RECORD}/${name}")
-    message(FATAL_ERROR "${RECORD}/${name} is missing: the build writes it (target example_record)")
-  endif()
-  file(COPY_FILE "${RECORD}/${name}" "${DIR}/${name}")
-endforeach()
+set(SCRIPT seisio_convert.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/record_copy.cmake)
 
 set(failed "")
 function(run)

@@ -6,20 +6,8 @@
 #
 #   cmake -DEMULATOR=wine -DSEISIO=seisio.exe -DRECORD=<folder of shot1001.dat and .su>
 #         -DDIR=<scratch folder> -P seisio_info.cmake
-foreach(v EMULATOR SEISIO RECORD DIR)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "seisio_info.cmake: -D${v}=... is missing")
-  endif()
-endforeach()
-set(ENV{WINEDEBUG} -all)
-file(REMOVE_RECURSE "${DIR}")
-file(MAKE_DIRECTORY "${DIR}")
-foreach(name shot1001.dat shot1001.su)
-  if(NOT EXISTS "${RECORD}/${name}")
-    message(FATAL_ERROR "${RECORD}/${name} is missing: the build writes it (target example_record)")
-  endif()
-  file(COPY_FILE "${RECORD}/${name}" "${DIR}/${name}")
-endforeach()
+set(SCRIPT seisio_info.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/record_copy.cmake)
 
 execute_process(COMMAND ${EMULATOR} ${SEISIO} info ${DIR}/shot1001.dat INPUT_FILE /dev/null
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
