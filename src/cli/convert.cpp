@@ -3,7 +3,7 @@
 #include "convert_plan.h"
 #include "paths.h"
 #include "su/su_header_words.h"
-#include "su_output.h"
+#include "su/su_writer.h"
 #include "inspect.h"
 #include "numbers.h"
 #include "out_stream.h"
@@ -72,7 +72,7 @@ void seg2_header(std::uint8_t *h, const seg2_trace_words &w, std::uint32_t tracl
 }
 
 // The second pass: every input read as check reads it, its traces written.
-bool write_traces(convert_plan &p, su_output &out, su_byte_order order)
+bool write_traces(convert_plan &p, su_writer &out, su_byte_order order)
 {
     array_buffer array;
     std::uint32_t tracl = 1;
@@ -138,7 +138,7 @@ int run_convert(const std::vector<std::string> &paths, const convert_options &op
     if (!plan_conversion(paths, output, options.big_endian, options.format, p))
         return exit_failed;
 
-    su_output out(output, order);
+    su_writer out(output, order);
     std::string error;
     if (!out.open(&error)) {
         convert_say(error + "; nothing written");

@@ -1,9 +1,9 @@
-#include "su_output.h"
+#include "su_writer.h"
 
 #include "common/byte_order.h"
 #include "common/byte_swap.h"
 #include "common/seis_file.h"
-#include "su/su_header_words.h"
+#include "su_header_words.h"
 
 #include <array>
 #include <atomic>
@@ -19,10 +19,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
-
-namespace cli {
 
 namespace {
 
@@ -40,10 +39,20 @@ std::array<std::uint8_t, su_header_size> word_widths()
     return w;
 }
 
-std::string system_error(const char *what, const std::string &path, int e)
+// Every failure reads "cannot write <target>: <reason>", the reason the
+// system's where it gave one.
+std::string system_error(const std::string &path, int e)
 {
-    return std::string(what) + " " + path + ": " + (e ? std::strerror(e) : "unknown error");
+    return "cannot write " + path + ": " + (e ? std::strerror(e) : "unknown error");
 }
+
+// What the target is now: absent, a file with its permissions, or
+// something that cannot be replaced.
+struct target_state {
+    bool exists = false;
+    bool folder = false;
+    bool writable = true;
+};
 
 #if defined(_WIN32)
 int create_new(const char *path)
@@ -63,6 +72,19 @@ bool rename_over(const char *from, const char *to)
     errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
     return false;
 }
+bool state_of(const std::string &path, target_state *st)
+{
+    struct _stat64 s;
+    if (_stat64(path.c_str(), &s) != 0)
+        return errno == ENOENT;
+    st->exists = true;
+    st->folder = (s.st_mode & _S_IFDIR) != 0;
+    st->writable = (s.st_mode & _S_IWRITE) != 0;
+    return true;
+}
+// Windows: the target is the path itself.
+bool resolve_target(const std::string &path, std::string *target, std::string *) { *target = path; return true; }
+void sync_folder(const std::string &) {}
 #else
 int create_new(const char *path) { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 long long write_some(int fd, const std::uint8_t *p, std::size_t n) { return ::write(fd, p, n); }
@@ -70,6 +92,53 @@ int sync_file(int fd) { return ::fsync(fd); }
 int close_fd(int fd) { return ::close(fd); }
 int process_id() { return static_cast<int>(::getpid()); }
 bool rename_over(const char *from, const char *to) { return std::rename(from, to) == 0; }
+bool state_of(const std::string &path, target_state *st)
+{
+    struct stat s;
+    if (::stat(path.c_str(), &s) != 0)
+        return errno == ENOENT;
+    st->exists = true;
+    st->folder = S_ISDIR(s.st_mode);
+    st->writable = (s.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return true;
+}
+// The file that writing to `path` replaces: `path`, or the file that a
+// symbolic link (or a chain of them) names, existing or not.
+bool resolve_target(const std::string &path, std::string *target, std::string *error)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat s;
+        if (::lstat(p.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) {
+            *target = p;
+            return true;
+        }
+        std::vector<char> link(static_cast<std::size_t>(s.st_size > 0 ? s.st_size : 255) + 1);
+        errno = 0;
+        const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            *error = system_error(path, n < 0 ? errno : EIO);
+            return false;
+        }
+        const std::string named(link.data(), static_cast<std::size_t>(n));
+        const std::size_t slash = p.rfind('/');
+        p = named[0] == '/' || slash == std::string::npos ? named : p.substr(0, slash + 1) + named;
+    }
+    *error = system_error(path, ELOOP);
+    return false;
+}
+// The rename made durable too: the folder's entry is synced (where the
+// system lets a folder be opened for that).
+void sync_folder(const std::string &file)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
 #endif
 
 } // namespace
@@ -102,23 +171,39 @@ void su_reverse_header(std::uint8_t *header)
         }
 }
 
-su_output::su_output(const std::string &path, su_byte_order order)
+su_writer::su_writer(const std::string &path, su_byte_order order)
     : path_(path), order_(order), isa_(cpu_vector_isa())
 {
 }
 
-su_output::~su_output()
+su_writer::~su_writer()
 {
     close_file();
     if (!committed_ && !temp_.empty())
         std::remove(temp_.c_str());
 }
 
-bool su_output::open(std::string *error)
+bool su_writer::open(std::string *error)
 {
+    if (!resolve_target(path_, &target_, error))
+        return false;
+    target_state st;
+    errno = 0;
+    if (!state_of(target_, &st)) {
+        *error = system_error(path_, errno);
+        return false;
+    }
+    if (st.folder) {
+        *error = "cannot write " + path_ + ": it is a folder";
+        return false;
+    }
+    if (st.exists && !st.writable) {
+        *error = path_ + " is read-only";
+        return false;
+    }
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = path_ + ".seisio-" + std::to_string(process_id()) + "-" + std::to_string(serial++);
+        const std::string name = target_ + ".seisio-" + std::to_string(process_id()) + "-" + std::to_string(serial++);
         errno = 0;
         fd_ = create_new(name.c_str());
         if (fd_ >= 0) {
@@ -129,11 +214,11 @@ bool su_output::open(std::string *error)
         if (errno != EEXIST)
             break;
     }
-    *error = system_error("cannot create a file beside", path_, errno);
+    *error = system_error(path_, errno);
     return false;
 }
 
-bool su_output::put_trace(const std::uint8_t *header, const float *samples, std::size_t count, std::size_t pad,
+bool su_writer::put_trace(const std::uint8_t *header, const float *samples, std::size_t count, std::size_t pad,
                           std::string *error)
 {
     buffer_.insert(buffer_.end(), header, header + su_header_size);
@@ -148,7 +233,7 @@ bool su_output::put_trace(const std::uint8_t *header, const float *samples, std:
     return buffer_.size() < buffer_bytes || flush(error);
 }
 
-bool su_output::flush(std::string *error)
+bool su_writer::flush(std::string *error)
 {
     const std::uint8_t *p = buffer_.data();
     std::size_t left = buffer_.size();
@@ -158,7 +243,7 @@ bool su_output::flush(std::string *error)
         if (n <= 0) {
             if (n < 0 && errno == EINTR)
                 continue;
-            *error = system_error("cannot write", temp_, errno);
+            *error = system_error(path_, errno);
             return false;
         }
         p += n;
@@ -168,27 +253,27 @@ bool su_output::flush(std::string *error)
     return true;
 }
 
-void su_output::close_file()
+void su_writer::close_file()
 {
     if (fd_ >= 0)
         close_fd(fd_);
     fd_ = -1;
 }
 
-bool su_output::commit(std::string *error)
+bool su_writer::commit(std::string *error)
 {
     if (!flush(error))
         return false;
     errno = 0;
     if (sync_file(fd_) != 0) {
-        *error = system_error("cannot write", temp_, errno);
+        *error = system_error(path_, errno);
         return false;
     }
     const int fd = fd_;
     fd_ = -1;
     errno = 0;
     if (close_fd(fd) != 0) {
-        *error = system_error("cannot write", temp_, errno);
+        *error = system_error(path_, errno);
         return false;
     }
     // A reader tells the order from the first headers alone; in a file
@@ -198,26 +283,26 @@ bool su_output::commit(std::string *error)
     {
         seis_file check;  // closed before the rename, which Windows needs
         std::uint8_t first[su_header_size];
+        errno = 0;
         if (!check.open(temp_.c_str()) || check.read_at(0, first, sizeof first) != sizeof first) {
-            *error = "cannot read back " + temp_;
+            *error = system_error(path_, errno);
             return false;
         }
         layout = su_file_layout(check, first);
     }
     if (!layout.described || layout.order != order_) {
-        *error = std::string("SU readers would take the file as ") +
+        *error = "cannot write " + path_ + ": SU readers would take the file as " +
                  (layout.order == su_byte_order::little ? "little" : "big") +
                  "-endian, so it is not written " +
                  (order_ == su_byte_order::little ? "little" : "big") + "-endian";
         return false;
     }
     errno = 0;
-    if (!rename_over(temp_.c_str(), path_.c_str())) {
-        *error = system_error("cannot put the file in place of", path_, errno);
+    if (!rename_over(temp_.c_str(), target_.c_str())) {
+        *error = system_error(path_, errno);
         return false;
     }
     committed_ = true;
+    sync_folder(target_);
     return true;
 }
-
-} // namespace cli
