@@ -2,6 +2,7 @@
 // has checked the data and the header words and made the headers; the
 // writer shared with seisio convert (su/su_writer.h) puts them in a file.
 #include "ext_call.h"
+#include "idl_seisio_ext.h"
 
 #include "common/byte_order.h"
 #include "su/su_writer.h"
