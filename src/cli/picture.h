@@ -6,7 +6,7 @@
 #ifndef SEISIO_CLI_PICTURE_H
 #define SEISIO_CLI_PICTURE_H
 
-#include "report.h"
+#include "tell_format.h"
 
 #include <cstdint>
 #include <string>

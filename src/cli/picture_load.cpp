@@ -1,5 +1,6 @@
 // A record's samples and labels for its picture, read by the program's
 // readers as every command reads a file.
+#include "inspect.h"
 #include "paths.h"
 #include "picture.h"
 #include "seg2_su_words.h"

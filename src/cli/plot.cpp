@@ -1,7 +1,7 @@
 #include "plot.h"
 
 #include "paths.h"
-#include "text_out.h"
+#include "out_stream.h"
 #include "whole_file.h"
 
 #include <nlohmann/json.hpp>
