@@ -6,22 +6,8 @@
 #include "su_header_words.h"
 
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -38,108 +24,6 @@ std::array<std::uint8_t, su_header_size> word_widths()
         w[static_cast<std::size_t>(su_unass_offset + 2 * k)] = 2;
     return w;
 }
-
-// Every failure reads "cannot write <target>: <reason>", the reason the
-// system's where it gave one.
-std::string system_error(const std::string &path, int e)
-{
-    return "cannot write " + path + ": " + (e ? std::strerror(e) : "unknown error");
-}
-
-// What the target is now: absent, a file with its permissions, or
-// something that cannot be replaced.
-struct target_state {
-    bool exists = false;
-    bool folder = false;
-    bool writable = true;
-};
-
-#if defined(_WIN32)
-int create_new(const char *path)
-{
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-long long write_some(int fd, const std::uint8_t *p, std::size_t n) { return _write(fd, p, static_cast<unsigned>(n)); }
-int sync_file(int fd) { return _commit(fd); }
-int close_fd(int fd) { return _close(fd); }
-int process_id() { return _getpid(); }
-// MoveFileEx with replacing: std::rename fails on Windows when the
-// target exists.
-bool rename_over(const char *from, const char *to)
-{
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return false;
-}
-bool state_of(const std::string &path, target_state *st)
-{
-    struct _stat64 s;
-    if (_stat64(path.c_str(), &s) != 0)
-        return errno == ENOENT;
-    st->exists = true;
-    st->folder = (s.st_mode & _S_IFDIR) != 0;
-    st->writable = (s.st_mode & _S_IWRITE) != 0;
-    return true;
-}
-// Windows: the target is the path itself.
-bool resolve_target(const std::string &path, std::string *target, std::string *) { *target = path; return true; }
-void sync_folder(const std::string &) {}
-#else
-int create_new(const char *path) { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
-long long write_some(int fd, const std::uint8_t *p, std::size_t n) { return ::write(fd, p, n); }
-int sync_file(int fd) { return ::fsync(fd); }
-int close_fd(int fd) { return ::close(fd); }
-int process_id() { return static_cast<int>(::getpid()); }
-bool rename_over(const char *from, const char *to) { return std::rename(from, to) == 0; }
-bool state_of(const std::string &path, target_state *st)
-{
-    struct stat s;
-    if (::stat(path.c_str(), &s) != 0)
-        return errno == ENOENT;
-    st->exists = true;
-    st->folder = S_ISDIR(s.st_mode);
-    st->writable = (s.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    return true;
-}
-// The file that writing to `path` replaces: `path`, or the file that a
-// symbolic link (or a chain of them) names, existing or not.
-bool resolve_target(const std::string &path, std::string *target, std::string *error)
-{
-    std::string p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat s;
-        if (::lstat(p.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) {
-            *target = p;
-            return true;
-        }
-        std::vector<char> link(static_cast<std::size_t>(s.st_size > 0 ? s.st_size : 255) + 1);
-        errno = 0;
-        const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
-            *error = system_error(path, n < 0 ? errno : EIO);
-            return false;
-        }
-        const std::string named(link.data(), static_cast<std::size_t>(n));
-        const std::size_t slash = p.rfind('/');
-        p = named[0] == '/' || slash == std::string::npos ? named : p.substr(0, slash + 1) + named;
-    }
-    *error = system_error(path, ELOOP);
-    return false;
-}
-// The rename made durable too: the folder's entry is synced (where the
-// system lets a folder be opened for that).
-void sync_folder(const std::string &file)
-{
-    const std::size_t slash = file.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-#endif
 
 } // namespace
 
@@ -172,50 +56,16 @@ void su_reverse_header(std::uint8_t *header)
 }
 
 su_writer::su_writer(const std::string &path, su_byte_order order)
-    : path_(path), order_(order), isa_(cpu_vector_isa())
+    : file_(path), order_(order), isa_(cpu_vector_isa())
 {
-}
-
-su_writer::~su_writer()
-{
-    close_file();
-    if (!committed_ && !temp_.empty())
-        std::remove(temp_.c_str());
 }
 
 bool su_writer::open(std::string *error)
 {
-    if (!resolve_target(path_, &target_, error))
+    if (!file_.open(error))
         return false;
-    target_state st;
-    errno = 0;
-    if (!state_of(target_, &st)) {
-        *error = system_error(path_, errno);
-        return false;
-    }
-    if (st.folder) {
-        *error = "cannot write " + path_ + ": it is a folder";
-        return false;
-    }
-    if (st.exists && !st.writable) {
-        *error = path_ + " is read-only";
-        return false;
-    }
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = target_ + ".seisio-" + std::to_string(process_id()) + "-" + std::to_string(serial++);
-        errno = 0;
-        fd_ = create_new(name.c_str());
-        if (fd_ >= 0) {
-            temp_ = name;
-            buffer_.reserve(buffer_bytes + 65536);
-            return true;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    *error = system_error(path_, errno);
-    return false;
+    buffer_.reserve(buffer_bytes + 65536);
+    return true;
 }
 
 bool su_writer::put_trace(const std::uint8_t *header, const float *samples, std::size_t count, std::size_t pad,
@@ -235,47 +85,16 @@ bool su_writer::put_trace(const std::uint8_t *header, const float *samples, std:
 
 bool su_writer::flush(std::string *error)
 {
-    const std::uint8_t *p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        errno = 0;
-        const long long n = write_some(fd_, p, left < buffer_bytes ? left : buffer_bytes);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            *error = system_error(path_, errno);
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!file_.write(buffer_.data(), buffer_.size(), error))
+        return false;
     buffer_.clear();
     return true;
 }
 
-void su_writer::close_file()
-{
-    if (fd_ >= 0)
-        close_fd(fd_);
-    fd_ = -1;
-}
-
 bool su_writer::commit(std::string *error)
 {
-    if (!flush(error))
+    if (!flush(error) || !file_.close(error))
         return false;
-    errno = 0;
-    if (sync_file(fd_) != 0) {
-        *error = system_error(path_, errno);
-        return false;
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    errno = 0;
-    if (close_fd(fd) != 0) {
-        *error = system_error(path_, errno);
-        return false;
-    }
     // A reader tells the order from the first headers alone; in a file
     // whose first ns reads the same both ways, or whose samples happen to
     // describe it in the other order too, it cannot.
@@ -284,25 +103,18 @@ bool su_writer::commit(std::string *error)
         seis_file check;  // closed before the rename, which Windows needs
         std::uint8_t first[su_header_size];
         errno = 0;
-        if (!check.open(temp_.c_str()) || check.read_at(0, first, sizeof first) != sizeof first) {
-            *error = system_error(path_, errno);
+        if (!check.open(file_.temp_path().c_str()) || check.read_at(0, first, sizeof first) != sizeof first) {
+            *error = "cannot write " + file_.path() + ": " + (errno ? std::strerror(errno) : "what was written cannot be read back");
             return false;
         }
         layout = su_file_layout(check, first);
     }
     if (!layout.described || layout.order != order_) {
-        *error = "cannot write " + path_ + ": SU readers would take the file as " +
+        *error = "cannot write " + file_.path() + ": SU readers would take the file as " +
                  (layout.order == su_byte_order::little ? "little" : "big") +
                  "-endian, so it is not written " +
                  (order_ == su_byte_order::little ? "little" : "big") + "-endian";
         return false;
     }
-    errno = 0;
-    if (!rename_over(temp_.c_str(), target_.c_str())) {
-        *error = system_error(path_, errno);
-        return false;
-    }
-    committed_ = true;
-    sync_folder(target_);
-    return true;
+    return file_.rename(error);
 }

@@ -1,21 +1,16 @@
 // The SU writer of every host (the seisio program's convert, the IDL
 // routines' seisio_write_su through the companion library): traces back to
 // back, each a 240-byte header and its samples as 32-bit floats, in one
-// byte order.
-//
-// The file is written under a temporary name beside the file it replaces
-// (path + ".seisio-<process>-<n>"), made durable (fsync) and renamed over
-// it only once it is whole and SU readers would take it in its byte order,
-// so that the name holds the old file or the new one, never part of one.
-// A process stopped in the middle leaves its temporary file beside the
-// target, which a later write does not touch.  The target is refused when
-// it has no write permission bit (for every user, root too); a symbolic
-// link is followed, so that the file it names is replaced and the link
-// stays.  The new file has the permissions a new file gets (the umask's).
+// byte order.  The file is written whole (common/whole_file.h: a temporary
+// file beside the target, fsync, rename; read-only targets refused,
+// symbolic links followed), and only when SU readers, which tell the byte
+// order from the first headers, would read it in the order it was written
+// in.
 #ifndef IDL_SEISIO_SU_WRITER_H
 #define IDL_SEISIO_SU_WRITER_H
 
 #include "common/cpu_features.h"
+#include "common/whole_file.h"
 #include "su_walk.h"
 
 #include <cstdint>
@@ -30,16 +25,15 @@ void su_store32(std::uint8_t *p, std::uint32_t v, su_byte_order order);
 // (each by its width: ns and dt as 2 bytes, d1 as 4, ...).
 void su_reverse_header(std::uint8_t *header);
 
-// Every error the writer reports names the target (the path it was given)
-// and, where the system gave one, the system's reason, as a phrase that
-// the host completes ("...; nothing written").
+// Every error it reports names the target as given and, where the system
+// gave one, the system's reason ("cannot write <path>: <reason>", "<path>
+// is read-only"), for the host to complete ("...; nothing written").
 class su_writer {
 public:
     su_writer(const std::string &path, su_byte_order order);
     su_writer(const su_writer &) = delete;
     su_writer &operator=(const su_writer &) = delete;
-    // Removes the temporary file unless commit() succeeded.
-    ~su_writer();
+    // Destroyed before commit() succeeded, it removes the temporary file.
 
     // Checks the target and creates the temporary file.
     bool open(std::string *error);
@@ -54,19 +48,14 @@ public:
     // renames it over the target.
     bool commit(std::string *error);
 
-    const std::string &temp_path() const { return temp_; }
+    const std::string &temp_path() const { return file_.temp_path(); }
 
 private:
     bool flush(std::string *error);
-    void close_file();
 
-    std::string path_;    // as given, for messages
-    std::string target_;  // the file replaced: path_, or the file a link names
-    std::string temp_;
+    whole_file file_;
     su_byte_order order_;
     vector_isa isa_;
-    int fd_ = -1;
-    bool committed_ = false;
     std::vector<std::uint8_t> buffer_;
 };
 
