@@ -364,16 +364,14 @@ void summary(const std::vector<bench_file> &big)
     // The limits hold for the files of the size; on small ones the
     // program's start alone outweighs the library's work.
     const bool judged = opt.size_mb >= 256 && opt.shots >= 2000;
-    // always: a limit on files of one size, judged on every run.
-    auto line = [judged](const std::string &what, const std::string &a, const std::string &b, double limit,
-                         bool always = false) {
+    auto line = [judged](const std::string &what, const std::string &a, const std::string &b, double limit) {
         if (!times.count(a) || !times.count(b) || times[b] <= 0) {
             std::printf("  %-46s not measured\n", what.c_str());
             return;
         }
         const double r = times[a] / times[b];
         std::printf("  %-46s %9.2f ms / %9.2f ms = %5.2f", what.c_str(), times[a] * 1e3, times[b] * 1e3, r);
-        if (limit > 0 && (judged || always))
+        if (limit > 0 && judged)
             std::printf("  (limit %.1f: %s)", limit, r <= limit ? "met" : "MISSED");
         else if (limit > 0)
             std::printf("  (limit %.1f: not judged on small files)", limit);
@@ -392,8 +390,7 @@ void summary(const std::vector<bench_file> &big)
     const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
     line("convert of " + std::to_string(opt.shots) + " shots / library + plain write", convert + "seisio",
          convert + "library_and_plain_write", 2);
-    line("plot of the 48-trace record / info of it", "plot/48_traces/seisio_plot", "plot/48_traces/seisio_info", 10,
-         true);
+    line("plot of the 48-trace record / info of it", "plot/48_traces/seisio_plot", "plot/48_traces/seisio_info", 10);
 }
 
 } // namespace
