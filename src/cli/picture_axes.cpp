@@ -123,7 +123,7 @@ void time_ticks(const gather &g, int top, int height, picture_layout &l)
     const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
     const double last = first + per_sample * (g.nsamples - 1);
     for (double k = std::ceil(first / step - 1e-9); k * step <= last + step * 1e-9; k += 1) {
-        const double v = k * step;
+        const double v = k * step + 0.0;  // no -0
         const double y = top + ((v - first) / per_sample + 0.5) * height / g.nsamples;
         l.time_ticks.push_back({v, y, number(v, decimals)});
     }
