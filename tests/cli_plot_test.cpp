@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ const spike_case spike_cases[] = {
     {"su_wiggle_small", false, true, 12, 150, 2000, 0, 10, 20, "500x400"},
     {"su_density_many_samples_small", false, false, 48, 4000, 250, 0, 40, 3111, "400x300"},
 };
+
+void PrintTo(const spike_case &c, std::ostream *os) { *os << c.name; }
 
 class PlotSpike : public ::testing::TestWithParam<spike_case> {};
 
