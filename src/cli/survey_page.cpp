@@ -100,6 +100,8 @@ table.numbers td { padding: .1em 0; }
 table.records { border-collapse: collapse; font-size: .9em; }
 table.records th, table.records td { border-bottom: 1px solid #ddd; padding: .3em .5em; vertical-align: top; text-align: left; }
 table.records td.n { text-align: right; white-space: nowrap; }
+table.records td.file { max-width: 18em; overflow-wrap: anywhere; }
+table.records td.flags { max-width: 22em; }
 table.records tr.flagged { background: #fff3f0; }
 table.records img { display: block; border: 1px solid #ccc; }
 .flag { display: inline-block; background: #c0392b; color: #fff; border-radius: 3px; padding: 0 .35em; margin: 0 .2em .2em 0; white-space: nowrap; }
@@ -133,7 +135,7 @@ std::string survey_map(const std::vector<survey_record> &records)
         lo -= 1;
         hi += 1;
     }
-    const int width = 900, left = 60, right = 20, top = 30, bottom = 20;
+    const int width = 900, left = 20, right = 20, top = 34, bottom = 20;
     const double row = records.size() > 1 ? std::max(0.3, std::min(8.0, 600.0 / static_cast<double>(records.size()))) : 8;
     const int height = top + bottom + static_cast<int>(std::ceil(row * static_cast<double>(records.size())));
     auto px = [&](double x) { return left + (x - lo) / (hi - lo) * (width - left - right); };
@@ -148,13 +150,14 @@ std::string survey_map(const std::vector<survey_record> &records)
         step *= span / step > 25 ? 5 : 2;
     for (double t = std::ceil(lo / step) * step; t <= hi + step * 1e-9; t += step) {
         const std::string x = number(px(t));
-        s += "<line x1=\"" + x + "\" y1=\"" + std::to_string(top - 5) + "\" x2=\"" + x + "\" y2=\"" +
+        s += "<line x1=\"" + x + "\" y1=\"" + std::to_string(top - 4) + "\" x2=\"" + x + "\" y2=\"" +
              std::to_string(height - bottom) + "\" stroke=\"#eee\"/>";
-        s += "<text x=\"" + x + "\" y=\"" + std::to_string(top - 10) +
+        s += "<text x=\"" + x + "\" y=\"" + std::to_string(top - 7) +
              "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#555\">" + number(std::fabs(t) < step * 1e-9 ? 0 : t) +
              "</text>\n";
     }
-    s += "<text x=\"4\" y=\"" + std::to_string(top + 10) + "\" font-size=\"11\" fill=\"#555\">record</text>\n";
+    s += "<text x=\"4\" y=\"12\" font-size=\"11\" fill=\"#555\">position (source: dot; receivers: line), a row per "
+         "record down</text>\n";
     for (std::size_t i = 0; i < records.size(); ++i) {
         const survey_record &r = records[i];
         if (!r.source && !r.receiver_first)
@@ -203,7 +206,7 @@ std::string record_row(const survey_record &r)
              path_text(r.path) + "\"></a></td>";
     else
         s += "<td></td>";
-    s += "<td>" + path_text(r.path) + "</td>";
+    s += "<td class=\"file\">" + path_text(r.path) + "</td>";
     auto cell = [&](const std::string &text) { s += "<td class=\"n\">" + text + "</td>"; };
     if (!r.readable) {
         for (int k = 0; k < 8; ++k)
@@ -219,7 +222,7 @@ std::string record_row(const survey_record &r)
         cell(r.acquired ? escaped(*r.acquired) : "");
     }
     cell(size_text(r.size));
-    s += "<td>" + flag_cell(r) + "</td></tr>\n";
+    s += "<td class=\"flags\">" + flag_cell(r) + "</td></tr>\n";
     return s;
 }
 

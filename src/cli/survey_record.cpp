@@ -209,8 +209,8 @@ void examine_record(const std::string &path, bool in_folder, named_format format
     options.format = format;
     options.keep_array = true;
     inspect(path, options, array, r);
-    out.size = r.size;
     std::error_code ec;
+    out.size = std::filesystem::is_regular_file(to_fs_path(path), ec) ? r.size : -1;
     const auto when = std::filesystem::last_write_time(to_fs_path(path), ec);
     out.modified = ec ? 0 : static_cast<std::int64_t>(when.time_since_epoch().count());
     if (!r.seismic()) {
