@@ -238,7 +238,7 @@ std::string survey_html(const std::vector<survey_record> &records, const survey_
         h += "<tr><th>" + name + "</th><td>" + value + "</td></tr>\n";
     };
     row("Records", std::to_string(s.records) + " (" + std::to_string(s.readable) + " read" +
-                       (s.skipped ? ", " + std::to_string(s.skipped) + " other files skipped" : "") + ")");
+                       (s.skipped ? ", " + std::to_string(s.skipped) + (s.skipped == 1 ? " other file" : " other files") + " skipped" : "") + ")");
     row("First acquisition", s.first_acquired ? escaped(*s.first_acquired) : "not given");
     row("Last acquisition", s.last_acquired ? escaped(*s.last_acquired) : "not given");
     row("Common interval", s.common_dt ? interval_ms(*s.common_dt) + " ms" : "none");

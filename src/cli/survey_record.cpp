@@ -143,7 +143,8 @@ void su_fields(const file_report &r, survey_record &out)
     if (geometry) {
         survey_point p;
         p.x = scaled(0, "sx");
-        p.y = scaled(0, "sy");
+        if (su_word(r, 0, "sy") != 0)
+            p.y = scaled(0, "sy");
         out.source = p;
         for (std::size_t t = 0; t < n; ++t) {
             const double x = scaled(t, "gx");
