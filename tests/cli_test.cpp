@@ -603,8 +603,8 @@ const usage_case usage_cases[] = {
     {"headers_json_text_file", {"headers", "--json", "!"}, 1, "seisio headers: !: not a SEG-2 or SU file"},
     {"info_text_file", {"info", "!"}, 1, "seisio info: !: not a SEG-2 or SU file"},
     {"no_command", {}, 2, "seisio: A subcommand is required (see seisio --help)"},
-    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers, check and convert (see seisio --help)"},
-    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers, check and convert (see seisio --help)"},
+    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers, check, convert and report (see seisio --help)"},
+    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers, check, convert and report (see seisio --help)"},
     {"unknown_command_option", {"info", "--csv", "!"}, 2, "seisio info: The following argument was not expected: --csv (see seisio info --help)"},
     {"info_without_file", {"info"}, 2, "seisio info: FILE is required (see seisio info --help)"},
     {"headers_two_files", {"headers", "!", "!"}, 2, "seisio headers: The following argument was not expected: ! (see seisio headers --help)"},
@@ -753,6 +753,32 @@ TEST(Check, FilesOfAnotherKindFailOnlyWhenNamed)
     EXPECT_EQ(none.out, "checked 0 files: 0 ok, 0 with warnings, 0 failed, 0 skipped\n");
     fs::remove_all(empty);
     fs::remove_all(f.dir);
+}
+
+// A folder is listed as every command lists it: each folder's names in
+// natural order, a subfolder's files at its name's place, a link to a
+// folder skipped.
+TEST(Check, FoldersInNaturalOrderOfNames)
+{
+    const std::string dir = ts::scratch("natural");
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/a10");
+    fs::create_directories(dir + "/b");
+    const std::vector<std::string> files = {"2.su", "10.su", "a9.su", "a10/x.su", "b/1.su"};
+    for (const std::string &name : files) {
+        const auto b = suw::make_file(2, 10, 250);
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+    }
+    fs::create_directory_symlink(dir + "/b", dir + "/link");
+    std::string want;
+    for (const std::string &name : files)
+        want += dir + "/" + name + ": ok\n";
+    const run_result r = seisio({"check", "--verbose", "-j", "3", dir});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, want + dir + "/link: skipped (a link to a folder, not followed)\n"
+                            "checked 6 files: 5 ok, 0 with warnings, 0 failed, 1 skipped\n");
+    fs::remove_all(dir);
 }
 
 TEST(Check, ResultsInTheOrderGivenWhateverTheThreads)

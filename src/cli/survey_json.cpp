@@ -2,7 +2,7 @@
 
 #include "paths.h"
 #include "printers.h"
-#include "text_out.h"
+#include "numbers.h"
 
 namespace cli {
 

@@ -3,7 +3,8 @@
 #include "survey_report.h"
 
 #include "paths.h"
-#include "text_out.h"
+#include "numbers.h"
+#include "text_fields.h"
 
 #include <algorithm>
 #include <cctype>

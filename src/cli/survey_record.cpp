@@ -1,6 +1,7 @@
 #include "survey_record.h"
 
 #include "convert_plan.h"
+#include "inspect.h"
 #include "paths.h"
 #include "printers.h"
 #include "seg2_su_words.h"

@@ -3,7 +3,9 @@
 #ifndef SEISIO_CLI_SURVEY_RECORD_H
 #define SEISIO_CLI_SURVEY_RECORD_H
 
-#include "report.h"
+#include "array_buffer.h"
+#include "file_report.h"
+#include "tell_format.h"
 
 #include <cstdint>
 #include <optional>

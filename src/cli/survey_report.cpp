@@ -3,7 +3,8 @@
 #include "folder_list.h"
 #include "paths.h"
 #include "picture.h"
-#include "text_out.h"
+#include "numbers.h"
+#include "out_stream.h"
 
 #include <algorithm>
 #include <cctype>
