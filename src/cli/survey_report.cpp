@@ -78,7 +78,8 @@ bool write_whole(const fs::path &dir, const std::string &name, const void *bytes
         if (!out) {
             std::error_code ec;
             fs::remove(temp, ec);
-            *error = "cannot write " + final_path.string();
+            from_fs_path(final_path, error);
+            *error = "cannot write " + *error;
             return false;
         }
     }
@@ -86,7 +87,8 @@ bool write_whole(const fs::path &dir, const std::string &name, const void *bytes
     fs::rename(temp, final_path, ec);
     if (ec) {
         fs::remove(temp, ec);
-        *error = "cannot write " + final_path.string() + ": " + ec.message();
+        from_fs_path(final_path, error);
+        *error = "cannot write " + *error + ": " + ec.message();
         return false;
     }
     return true;
@@ -137,14 +139,17 @@ std::string picture_stem(const survey_record &r)
     fs::path whole = fs::absolute(p, ec);
     if (ec)
         whole = p;
+    std::string file_name, whole_name;
+    from_fs_path(p.filename(), &file_name);
+    from_fs_path(whole, &whole_name);
     std::string name;
-    for (char c : p.filename().string())
+    for (char c : file_name)
         name += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
     if (name.size() > 60)
         name.resize(60);
     char hash[20];
     std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(fnv1a(whole.string() + '\n' + std::to_string(r.size) + '\n' +
+                  static_cast<unsigned long long>(fnv1a(whole_name + '\n' + std::to_string(r.size) + '\n' +
                                                         std::to_string(r.modified) + '\n' + picture_version)));
     return name + "-" + hash;
 }
@@ -426,7 +431,9 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
     std::size_t flagged = 0;
     for (const survey_record &r : rows)
         flagged += !r.flags.empty();
-    const std::string line = (dir / "index.html").string() + ": " + std::to_string(rows.size()) +
+    std::string page;
+    from_fs_path(dir / "index.html", &page);
+    const std::string line = page + ": " + std::to_string(rows.size()) +
                              (rows.size() == 1 ? " record, " : " records, ") + std::to_string(flagged) + " flagged, " +
                              std::to_string(summary.flag_counts[0]) + " unreadable, " + std::to_string(skipped) +
                              " skipped\n";
