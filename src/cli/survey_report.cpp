@@ -3,6 +3,7 @@
 #include "folder_list.h"
 #include "paths.h"
 #include "picture.h"
+#include "whole_file.h"
 #include "numbers.h"
 #include "out_stream.h"
 
@@ -20,7 +21,6 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#include <process.h>
 #else
 #include <unistd.h>
 #endif
@@ -31,10 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sizes of the pictures; a change of how they are drawn changes
+// Sizes of the pictures (the full one smaller than seisio plot's default: a
+// report draws thousands, and encoding them is most of its work); a change of how they are drawn changes
 // picture_version, so that a report made before is redrawn whole.
 constexpr int thumb_width = 240, thumb_height = 150;
-constexpr int picture_width = 1200, picture_height = 800;
+constexpr int picture_width = 800, picture_height = 600;
 constexpr const char *picture_version = "1";
 
 constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
@@ -42,15 +43,6 @@ constexpr auto progress_after = std::chrono::milliseconds(500);
 constexpr auto progress_every = std::chrono::milliseconds(100);
 
 void say(const std::string &line) { std::fprintf(stderr, "seisio report: %s\n", line.c_str()); }
-
-int process_id()
-{
-#if defined(_WIN32)
-    return _getpid();
-#else
-    return static_cast<int>(::getpid());
-#endif
-}
 
 bool stderr_is_terminal()
 {
@@ -61,37 +53,13 @@ bool stderr_is_terminal()
 #endif
 }
 
-// Writes `bytes` as the file `name` of `dir`, whole: under a temporary
-// name first, renamed over `name` once written.
+// Writes `bytes` as the file `name` of `dir`, whole (whole_file.h).
 bool write_whole(const fs::path &dir, const std::string &name, const void *bytes, std::size_t size,
                  std::string *error)
 {
-    static std::atomic<unsigned> serial{0};
-    const fs::path temp = dir / ("." + name + ".seisio-" + std::to_string(process_id()) + "-" + std::to_string(serial++));
-    const fs::path final_path = dir / name;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(static_cast<const char *>(bytes), static_cast<std::streamsize>(size));
-        if (out)
-            out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            from_fs_path(final_path, error);
-            *error = "cannot write " + *error;
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, final_path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        from_fs_path(final_path, error);
-        *error = "cannot write " + *error + ": " + ec.message();
-        return false;
-    }
-    return true;
+    std::string path;
+    from_fs_path(dir / name, &path);
+    return write_whole_file(path, bytes, size, error);
 }
 
 // The folder of the report: made when missing (its parent must exist),
