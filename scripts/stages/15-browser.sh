@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev \
-  nlohmann-json3-dev libcli11-dev python3 chromium
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3 chromium
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs" --target seisio seisio_report_browser_tests

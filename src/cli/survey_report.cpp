@@ -31,9 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sizes of the pictures (the full one smaller than seisio plot's default: a
-// report draws thousands, and encoding them is most of its work); a change of how they are drawn changes
-// picture_version, so that a report made before is redrawn whole.
+// Sizes of the pictures: the full one smaller than seisio plot's default,
+// as a report draws thousands and encoding them is most of its work.  A
+// change of how they are drawn changes picture_version, so that a report
+// made before is redrawn whole.
 constexpr int thumb_width = 240, thumb_height = 150;
 constexpr int picture_width = 800, picture_height = 600;
 constexpr const char *picture_version = "1";
