@@ -94,14 +94,14 @@ std::string trace_list(const std::vector<std::int32_t> &traces)
 
 const char *const page_style = R"(
 body { font-family: "DejaVu Sans", Verdana, sans-serif; margin: 1.5em; color: #222; }
-h1 { font-size: 1.4em; margin: 0 0 .5em; }
+h1 { font-size: 1.4em; margin: 0 0 .5em; overflow-wrap: anywhere; }
 table.numbers { border-collapse: collapse; margin-bottom: 1em; }
 table.numbers th { text-align: left; padding: .1em 1em .1em 0; font-weight: normal; color: #555; }
 table.numbers td { padding: .1em 0; }
 table.records { border-collapse: collapse; font-size: .9em; }
 table.records th, table.records td { border-bottom: 1px solid #ddd; padding: .3em .5em; vertical-align: top; text-align: left; }
 table.records td.n { text-align: right; white-space: nowrap; }
-table.records td.file { max-width: 18em; overflow-wrap: anywhere; }
+table.records td.file { white-space: nowrap; }
 table.records td.flags { max-width: 22em; }
 table.records tr.flagged { background: #fff3f0; }
 table.records img { display: block; border: 1px solid #ccc; }
@@ -199,7 +199,24 @@ std::string flag_cell(const survey_record &r)
     return s;
 }
 
-std::string record_row(const survey_record &r)
+// The folder that every record's path begins with ("" when they share
+// none), with its separator: the page names the records below it.
+std::string common_folder(const std::vector<survey_record> &records)
+{
+    if (records.empty())
+        return "";
+    std::string prefix = records[0].path;
+    for (const survey_record &r : records) {
+        std::size_t n = 0;
+        while (n < prefix.size() && n < r.path.size() && prefix[n] == r.path[n])
+            ++n;
+        prefix.resize(n);
+    }
+    const std::size_t cut = prefix.find_last_of("/\\");
+    return cut == std::string::npos ? "" : prefix.substr(0, cut + 1);
+}
+
+std::string record_row(const survey_record &r, std::size_t folder_length)
 {
     std::string s = r.flags.empty() ? "<tr>" : "<tr class=\"flagged\">";
     if (!r.thumbnail.empty())
@@ -207,7 +224,7 @@ std::string record_row(const survey_record &r)
              path_text(r.path) + "\"></a></td>";
     else
         s += "<td></td>";
-    s += "<td class=\"file\">" + path_text(r.path) + "</td>";
+    s += "<td class=\"file\" title=\"" + path_text(r.path) + "\">" + path_text(r.path.substr(folder_length)) + "</td>";
     auto cell = [&](const std::string &text) { s += "<td class=\"n\">" + text + "</td>"; };
     if (!r.readable) {
         for (int k = 0; k < 8; ++k)
@@ -229,8 +246,10 @@ std::string record_row(const survey_record &r)
 
 } // namespace
 
-std::string survey_html(const std::vector<survey_record> &records, const survey_summary &s, const std::string &title)
+std::string survey_html(const std::vector<survey_record> &records, const survey_summary &s)
 {
+    const std::string folder = common_folder(records);
+    const std::string title = folder.empty() ? "seisio report" : native_to_utf8(folder);
     std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                     "<meta name=\"generator\" content=\"seisio report\">\n<title>Survey report: " +
                     escaped(title) + "</title>\n<style>" + page_style + "</style>\n</head>\n<body>\n";
@@ -255,7 +274,7 @@ std::string survey_html(const std::vector<survey_record> &records, const survey_
          "<th>Samples</th><th>Interval</th><th>Delay</th><th>Source</th><th>Receivers</th><th>Acquired</th>"
          "<th>Size</th><th>Flags</th></tr></thead>\n<tbody>\n";
     for (const survey_record &r : records)
-        h += record_row(r);
+        h += record_row(r, folder.size());
     h += "</tbody>\n</table>\n</body>\n</html>\n";
     return h;
 }

@@ -385,7 +385,7 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
 
     std::string error;
     const std::string json = survey_json(rows, summary).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    const std::string html = survey_html(rows, summary, native_to_utf8(options.outdir));
+    const std::string html = survey_html(rows, summary);
     if (!write_whole(dir, "report.json", json.data(), json.size(), &error) ||
         !write_whole(dir, "index.html", html.data(), html.size(), &error)) {
         say(error);

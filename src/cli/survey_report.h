@@ -47,10 +47,10 @@ struct survey_summary {
 // the field records that convert numbers by place; the summary.
 survey_summary judge_survey(std::vector<survey_record> &records, std::size_t skipped);
 
-// report.json, and the page.
+// report.json, and the page (its rows name the files from the folder
+// that holds them all, which titles the page).
 nlohmann::ordered_json survey_json(const std::vector<survey_record> &records, const survey_summary &s);
-std::string survey_html(const std::vector<survey_record> &records, const survey_summary &s,
-                        const std::string &title);
+std::string survey_html(const std::vector<survey_record> &records, const survey_summary &s);
 
 } // namespace cli
 
