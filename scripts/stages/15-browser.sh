@@ -11,7 +11,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs" --target seisio seisio_report_browser_tests
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir build -L browser --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
+bash scripts/run-ctest.sh build -L browser --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
 if grep -q -e '\*\*\*Skipped' -e 'Not Run' "$log"; then
   echo "15-browser: the browser test was skipped (is chromium missing?)" >&2
   exit 1
