@@ -2,14 +2,14 @@
 
 #include "folder_list.h"
 #include "paths.h"
-#include "picture.h"
-#include "whole_file.h"
 #include "numbers.h"
 #include "out_stream.h"
+#include "picture.h"
+#include "whole_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -78,13 +78,15 @@ bool ready_outdir(const std::string &outdir, fs::path *dir)
             "; nothing written");
         return false;
     }
-    std::string error;
-    const std::string probe = "seisio-probe";
-    if (!write_whole(*dir, probe, "", 0, &error)) {
-        say("cannot write into " + outdir + "; nothing written");
+    // The temporary file of report.json, made and removed (nothing of the
+    // folder is replaced).
+    std::string json_path, error;
+    from_fs_path(*dir / "report.json", &json_path);
+    whole_file probe(json_path);
+    if (!probe.open(&error)) {
+        say(error + "; nothing written");
         return false;
     }
-    fs::remove(*dir / probe, ec);
     return true;
 }
 
@@ -213,15 +215,34 @@ struct progress {
     }
 };
 
-// Whether the path lies in the report's own folder (a report written
-// inside the surveyed folder is not read as part of it).
-bool in_outdir(const std::string &path, const fs::path &dir)
-{
-    std::error_code ec;
-    const fs::path parent = fs::weakly_canonical(to_fs_path(path), ec).parent_path();
-    const fs::path d = fs::weakly_canonical(dir, ec);
-    return !ec && parent == d;
-}
+// Which files lie in the report's own folder (a report written inside
+// the surveyed folder is not read as part of it): each folder the files
+// are in is looked at once.
+class outdir_files {
+public:
+    explicit outdir_files(const fs::path &dir)
+    {
+        std::error_code ec;
+        dir_ = fs::weakly_canonical(dir, ec);
+        if (ec)
+            dir_.clear();
+    }
+
+    bool holds(const std::string &path)
+    {
+        const fs::path parent = to_fs_path(path).parent_path();
+        const auto known = parents_.find(parent);
+        if (known != parents_.end())
+            return known->second;
+        std::error_code ec;
+        const fs::path p = fs::weakly_canonical(parent.empty() ? fs::path(".") : parent, ec);
+        return parents_[parent] = !ec && !dir_.empty() && p == dir_;
+    }
+
+private:
+    fs::path dir_;
+    std::map<fs::path, bool> parents_;
+};
 
 // The most common value among the readable records, the first met of
 // those as common.
@@ -307,8 +328,9 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
         return 1;
     const std::vector<listed_file> listed = list_files(paths);
     std::vector<const listed_file *> files;
+    outdir_files own(dir);
     for (const listed_file &f : listed)
-        if (f.skip_reason.empty() && !(f.in_folder && f.error.empty() && in_outdir(f.path, dir)))
+        if (f.skip_reason.empty() && !(f.in_folder && f.error.empty() && own.holds(f.path)))
             files.push_back(&f);
     const std::size_t n = files.size();
     std::vector<survey_record> records(n);
