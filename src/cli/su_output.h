@@ -1,12 +1,11 @@
 // An SU file as seisio convert writes it: traces back to back, each a
-// 240-byte header and its samples as 32-bit floats, in one byte order.
-// The file is written under a temporary name beside its own and renamed
-// over it only once it is whole, so that the name holds the old file or
-// the new one, never part of one.
+// 240-byte header and its samples as 32-bit floats, in one byte order,
+// written whole (output_file.h).
 #ifndef SEISIO_CLI_SU_OUTPUT_H
 #define SEISIO_CLI_SU_OUTPUT_H
 
 #include "common/cpu_features.h"
+#include "output_file.h"
 #include "su/su_walk.h"
 
 #include <cstdint>
@@ -26,10 +25,6 @@ void su_reverse_header(std::uint8_t *header);
 class su_output {
 public:
     su_output(const std::string &path, su_byte_order order);
-    su_output(const su_output &) = delete;
-    su_output &operator=(const su_output &) = delete;
-    // Removes the temporary file unless commit() succeeded.
-    ~su_output();
 
     // Creates the temporary file, with the permissions a new file gets.
     bool open(std::string *error);
@@ -44,18 +39,12 @@ public:
     // renames it over the output's name.
     bool commit(std::string *error);
 
-    const std::string &temp_path() const { return temp_; }
+    const std::string &temp_path() const { return file_.temp_path(); }
 
 private:
-    bool flush(std::string *error);
-    void close_file();
-
-    std::string path_, temp_;
+    output_file file_;
     su_byte_order order_;
     vector_isa isa_;
-    int fd_ = -1;
-    bool committed_ = false;
-    std::vector<std::uint8_t> buffer_;
 };
 
 } // namespace cli
