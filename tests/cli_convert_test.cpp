@@ -31,6 +31,10 @@ using cli_run::seisio;
 using cli_run::slurp;
 using words = std::map<std::string, std::int64_t>;
 
+// The second line of the refusal of an interval that dt cannot hold.
+const std::string ways_out = "seisio convert: write SEG-Y (-o NAME.sgy), which holds the interval exactly, or give "
+                             "--round-dt to write the nearest whole microsecond in dt\n";
+
 // ---------------------------------------------------------------- reading back
 
 // An SU file as the library's two SU routines read it, with each header
@@ -354,7 +358,7 @@ TEST(Convert, TheBundledRecordGivesItsSuTwin)
 
 // Real records, where the project has them: a Geode record converts to
 // the library's samples and its strings' words; a Geode record at 62.5
-// microseconds, which dt cannot hold, is refused.
+// microseconds, which dt cannot hold, is refused with the ways out.
 TEST(RealFiles, GeodeRecordsConvertOrAreRefused)
 {
     const std::string dir = ts::realdata_dir();
@@ -383,7 +387,7 @@ TEST(RealFiles, GeodeRecordsConvertOrAreRefused)
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "seisio convert: " + fast +
                                " trace 1: its SAMPLE_INTERVAL 0.0000625 is not a whole number of microseconds, "
-                               "which dt holds; nothing written\n");
+                               "which dt holds; nothing written\n" + ways_out);
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -547,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return std::vector<std::string>{put(d, "a.dat", one_trace("0.0000125"))};
                      },
                      "seisio convert: DIR/a.dat trace 1: its SAMPLE_INTERVAL 0.0000125 is not a whole number of "
-                     "microseconds, which dt holds; nothing written\n"},
+                     "microseconds, which dt holds; nothing written\n" + ways_out},
         refusal_case{"BigEndianWithACountOfEqualBytes",
                      [](const std::string &d) {
                          return std::vector<std::string>{put(d, "a.su", suw::make_file(2, 257, 250))};
