@@ -148,18 +148,16 @@ std::uint32_t segy_float_to_ibm(float v)
         m |= 0x800000u;
     }
     // v = (m / 2^24) * 2^(e + 24) = (f / 2^24) * 16^q: q the least whole
-    // number with 4q >= e + 24, f = m shifted right by 4q - (e + 24) bits.
-    int q = -floor_quarter(-(e + 24));
+    // number with 4q >= e + 24, f = m shifted right by 4q - (e + 24) bits
+    // and rounded; shifted, f is below 2^21, so rounding up stays within
+    // the fraction's 24 bits.
+    const int q = -floor_quarter(-(e + 24));
     const int shift = 4 * q - (e + 24);
     std::uint32_t f = m >> shift;
     if (shift > 0) {
         const std::uint32_t rest = m & ((1u << shift) - 1), half = 1u << (shift - 1);
         if (rest > half || (rest == half && (f & 1)))
             ++f;
-    }
-    if (f == 0x1000000u) {  // rounded up to the next power of 16
-        f >>= 4;
-        ++q;
     }
     return sign | (std::uint32_t(q + 64) << 24) | f;
 }
