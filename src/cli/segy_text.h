@@ -4,7 +4,7 @@
 #ifndef SEISIO_CLI_SEGY_TEXT_H
 #define SEISIO_CLI_SEGY_TEXT_H
 
-#include "report.h"
+#include "file_report.h"
 
 #include <cstdint>
 #include <string>
