@@ -24,8 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_run::json;
+using cli_run::folder;
 using cli_run::matches;
+using cli_run::names_in;
 using cli_run::parse;
+using cli_run::put;
 using cli_run::run_program;
 using cli_run::seisio;
 using cli_run::slurp;
@@ -116,37 +119,6 @@ void expect_trace(const su_back &b, std::size_t i, const float *want, std::size_
             return;
         }
     }
-}
-
-std::string folder(const std::string &name)
-{
-    const std::string dir = ts::scratch(name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string put(const std::string &dir, const std::string &name, const std::vector<std::uint8_t> &bytes)
-{
-    const std::string path = dir + "/" + name;
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        ADD_FAILURE() << "cannot write " << path;
-        return path;
-    }
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
-
-std::vector<std::string> names_in(const std::string &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // ---------------------------------------------------------------- inputs
