@@ -1,12 +1,12 @@
 // A SEG-Y file as seisio convert writes it (segy/segy_writer.h): its
 // textual and binary headers, then the traces, each a 240-byte big-endian
-// header and its samples, written whole (output_file.h).
+// header and its samples, written whole (whole_file.h).
 #ifndef SEISIO_CLI_SEGY_OUTPUT_H
 #define SEISIO_CLI_SEGY_OUTPUT_H
 
 #include "common/cpu_features.h"
-#include "output_file.h"
 #include "segy/segy_writer.h"
+#include "whole_file.h"
 
 #include <cstdint>
 #include <string>
@@ -38,7 +38,10 @@ public:
     const std::string &temp_path() const { return file_.temp_path(); }
 
 private:
-    output_file file_;
+    bool flush(std::string *error);
+
+    whole_file file_;
+    std::vector<std::uint8_t> buffer_;
     segy_sample_format format_ = segy_sample_format::ieee;
     vector_isa isa_;
     std::uint64_t unheld_ = 0;

@@ -12,6 +12,9 @@ namespace cli {
 
 namespace {
 
+// Bytes buffered before they are written.
+constexpr std::size_t buffer_bytes = std::size_t(4) << 20;
+
 // The width of the word that starts at each byte of a header, 0 inside one.
 std::array<std::uint8_t, su_header_size> word_widths()
 {
@@ -58,26 +61,40 @@ su_output::su_output(const std::string &path, su_byte_order order)
 {
 }
 
-bool su_output::open(std::string *error) { return file_.open(error); }
+bool su_output::open(std::string *error)
+{
+    if (!file_.open(error))
+        return false;
+    buffer_.reserve(buffer_bytes + 65536);
+    return true;
+}
 
 bool su_output::put_trace(const std::uint8_t *header, const float *samples, std::size_t count, std::size_t pad,
                           std::string *error)
 {
-    std::uint8_t *at = file_.extend(su_header_size + 4 * (count + pad));
-    std::memcpy(at, header, su_header_size);
-    at += su_header_size;
+    buffer_.insert(buffer_.end(), header, header + su_header_size);
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + 4 * (count + pad));
     if (count > 0) {
-        std::memcpy(at, samples, 4 * count);
+        std::memcpy(buffer_.data() + at, samples, 4 * count);
         if (host_is_little_endian() != (order_ == su_byte_order::little))
-            swap32_in_place(at, count, isa_);
+            swap32_in_place(buffer_.data() + at, count, isa_);
     }
-    std::memset(at + 4 * count, 0, 4 * pad);
-    return file_.written(error);
+    std::memset(buffer_.data() + at + 4 * count, 0, 4 * pad);
+    return buffer_.size() < buffer_bytes || flush(error);
+}
+
+bool su_output::flush(std::string *error)
+{
+    if (!file_.write(buffer_.data(), buffer_.size(), error))
+        return false;
+    buffer_.clear();
+    return true;
 }
 
 bool su_output::commit(std::string *error)
 {
-    if (!file_.finish(error))
+    if (!flush(error) || !file_.close(error))
         return false;
     // A reader tells the order from the first headers alone; in a file
     // whose first ns reads the same both ways, or whose samples happen to
@@ -86,8 +103,8 @@ bool su_output::commit(std::string *error)
     {
         seis_file check;  // closed before the rename, which Windows needs
         std::uint8_t first[su_header_size];
-        if (!check.open(temp_path().c_str()) || check.read_at(0, first, sizeof first) != sizeof first) {
-            *error = "cannot read back " + temp_path();
+        if (!check.open(file_.temp_path().c_str()) || check.read_at(0, first, sizeof first) != sizeof first) {
+            *error = "cannot read back " + file_.temp_path();
             return false;
         }
         layout = su_file_layout(check, first);
@@ -99,7 +116,7 @@ bool su_output::commit(std::string *error)
                  (order_ == su_byte_order::little ? "little" : "big") + "-endian";
         return false;
     }
-    return file_.put_in_place(error);
+    return file_.rename(error);
 }
 
 } // namespace cli

@@ -1,12 +1,12 @@
 // An SU file as seisio convert writes it: traces back to back, each a
-// 240-byte header and its samples as 32-bit floats, in one byte order,
-// written whole (output_file.h).
+// 240-byte header and its samples as 32-bit floats, in one byte order.
+// The file is written whole (whole_file.h).
 #ifndef SEISIO_CLI_SU_OUTPUT_H
 #define SEISIO_CLI_SU_OUTPUT_H
 
 #include "common/cpu_features.h"
-#include "output_file.h"
 #include "su/su_walk.h"
+#include "whole_file.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +25,9 @@ void su_reverse_header(std::uint8_t *header);
 class su_output {
 public:
     su_output(const std::string &path, su_byte_order order);
+    su_output(const su_output &) = delete;
+    su_output &operator=(const su_output &) = delete;
+    // Destroyed before commit() succeeded, it removes the temporary file.
 
     // Creates the temporary file, with the permissions a new file gets.
     bool open(std::string *error);
@@ -42,9 +45,12 @@ public:
     const std::string &temp_path() const { return file_.temp_path(); }
 
 private:
-    output_file file_;
+    bool flush(std::string *error);
+
+    whole_file file_;
     su_byte_order order_;
     vector_isa isa_;
+    std::vector<std::uint8_t> buffer_;
 };
 
 } // namespace cli
