@@ -20,8 +20,21 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // Why an entry ends its run with a failure.
 enum class refusal { too_short, past_space, loops_back };
 
-void say_refused(const diag_sink *sink, int trace, refusal why, long long at, unsigned L, long long left, int T)
+void say_refused(const seg2_visitor *visitor, const diag_sink *sink, int trace, refusal why, long long at,
+                 unsigned L, long long left, int T)
 {
+    if (visitor && visitor->refused) {
+        seg2_refusal r;
+        r.problem = why == refusal::too_short    ? seg2_problem::string_too_short
+                    : why == refusal::past_space ? seg2_problem::string_past_space
+                                                 : seg2_problem::string_loops;
+        r.trace = trace;
+        r.offset = at;
+        r.length = L;
+        r.left = left;
+        r.terminator_size = T;
+        visitor->refused(visitor->ctx, r);
+    }
     char where[32];  // the run's name
     if (trace == 0)
         std::snprintf(where, sizeof where, "File descriptor strings");
@@ -76,6 +89,8 @@ bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink 
     if ((!all_held && !buffer.allocate(static_cast<std::uint64_t>(cap))) ||
         (cap >= std::int64_t(sizeof small_text) &&
          !text_buffer.allocate(static_cast<std::uint64_t>(cap) + 1))) {
+        if (visitor && visitor->refused)
+            visitor->refused(visitor->ctx, {seg2_problem::no_memory});
         seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
@@ -104,7 +119,7 @@ bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink 
             break;
         refusal why;
         if (!entry_taken(L, pos, space, T, &why)) {
-            say_refused(sink, trace, why, static_cast<long long>(start + pos), L,
+            say_refused(visitor, sink, trace, why, static_cast<long long>(start + pos), L,
                         static_cast<long long>(space - pos), T);
             return false;
         }
@@ -310,7 +325,8 @@ string_memo::~string_memo()
     }
 }
 
-bool read_strings_memo(string_memo &m, seis_file &file, const diag_sink *sink, std::int64_t start,
+bool read_strings_memo(string_memo &m, seis_file &file, const seg2_visitor *visitor, const diag_sink *sink,
+                       std::int64_t start,
                        std::int64_t space, int T, int trace, trace_info *info, bool *unavailable)
 {
     *unavailable = false;
@@ -339,7 +355,7 @@ bool read_strings_memo(string_memo &m, seis_file &file, const diag_sink *sink, s
                 break;
             refusal why;
             if (!entry_taken(static_cast<unsigned>(L), x - start, space, T, &why)) {
-                say_refused(sink, trace, why, static_cast<long long>(x), static_cast<unsigned>(L),
+                say_refused(visitor, sink, trace, why, static_cast<long long>(x), static_cast<unsigned>(L),
                             static_cast<long long>(E - x), T);
                 return false;
             }

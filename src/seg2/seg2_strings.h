@@ -81,7 +81,8 @@ struct string_memo {
 // visitor, through `memo`.  Returns false after the message of a refused
 // entry, or with *unavailable set and nothing sent when the memo's memory
 // or the file's bytes cannot be had: the caller then walks the run itself.
-bool read_strings_memo(string_memo &memo, seis_file &file, const diag_sink *sink, std::int64_t start,
+bool read_strings_memo(string_memo &memo, seis_file &file, const seg2_visitor *visitor,
+                       const diag_sink *sink, std::int64_t start,
                        std::int64_t space, int T, int trace, trace_info *info, bool *unavailable);
 
 #endif

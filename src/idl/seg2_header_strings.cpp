@@ -1,0 +1,226 @@
+// The header values of a SEG-2 file from one walk of the reader: the
+// visitor below splits each string as it comes and keeps, per walk, the
+// last value of each keyword; a refused file's reason is worded here.
+#include "seg2_header_strings.h"
+
+#include "common/diag.h"
+#include "seg2/seg2_walk.h"
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// One keyword of the walk being read.
+struct open_record {
+    std::int32_t key;
+    std::int32_t first, last;
+    std::string value;   // the value of its last string so far
+};
+
+struct gatherer {
+    seg2_header_strings &out;
+    std::unordered_map<std::string, std::int32_t> keys, values;
+    std::string scratch;
+
+    // The walk being read: -1 none (before the first string, or a trace
+    // that repeats another's block).
+    std::int32_t walk = 0;
+    std::int32_t ordinal = 0;
+    std::vector<open_record> records;
+    std::vector<std::int32_t> record_of_key;   // per key: index into records, or -1
+    bool refused = false;
+    seg2_refusal why{};
+    seg2_file_block file_block{};
+    bool have_file_block = false;
+
+    explicit gatherer(seg2_header_strings &o) : out(o) {}
+
+    std::int32_t intern(std::unordered_map<std::string, std::int32_t> &table, std::string &bytes,
+                        std::vector<std::int32_t> &lengths, const std::string &text)
+    {
+        const auto found = table.find(text);
+        if (found != table.end())
+            return found->second;
+        const std::int32_t id = static_cast<std::int32_t>(lengths.size());
+        table.emplace(text, id);
+        bytes += text;
+        lengths.push_back(static_cast<std::int32_t>(text.size()));
+        return id;
+    }
+
+    // The records of the walk just read go out, in the order their
+    // keywords first stood.
+    void end_walk()
+    {
+        for (open_record &r : records) {
+            out.rec_walk.push_back(walk);
+            out.rec_key.push_back(r.key);
+            out.rec_value.push_back(intern(values, out.value_bytes, out.value_length, r.value));
+            out.rec_first.push_back(r.first);
+            out.rec_last.push_back(r.last);
+            record_of_key[static_cast<std::size_t>(r.key)] = -1;
+        }
+        records.clear();
+        ordinal = 0;
+    }
+
+    void string(const char *text, std::size_t length)
+    {
+        // The keyword: up to the first space or tab; the value: after it
+        // and the spaces and tabs that follow.
+        std::size_t k = 0;
+        while (k < length && text[k] != ' ' && text[k] != '\t')
+            ++k;
+        std::size_t v = k;
+        while (v < length && (text[v] == ' ' || text[v] == '\t'))
+            ++v;
+        scratch.assign(text, k);
+        const std::int32_t key = intern(keys, out.key_bytes, out.key_length, scratch);
+        if (static_cast<std::size_t>(key) >= record_of_key.size())
+            record_of_key.resize(static_cast<std::size_t>(key) + 1, -1);
+        std::int32_t &slot = record_of_key[static_cast<std::size_t>(key)];
+        if (slot < 0) {
+            slot = static_cast<std::int32_t>(records.size());
+            records.push_back({key, ordinal, ordinal, std::string()});
+        }
+        open_record &r = records[static_cast<std::size_t>(slot)];
+        r.last = ordinal;
+        r.value.assign(text + v, length - v);
+        ++ordinal;
+    }
+
+    static gatherer &of(void *ctx) { return *static_cast<gatherer *>(ctx); }
+    static void on_file_block(void *ctx, const seg2_file_block &b)
+    {
+        of(ctx).file_block = b;
+        of(ctx).have_file_block = true;
+    }
+    static void on_trace_block(void *ctx, const seg2_trace_block &b)
+    {
+        gatherer &g = of(ctx);
+        if (g.walk >= 0)
+            g.end_walk();
+        g.walk = ++g.out.nwalks;
+        g.out.trace_walk.push_back(g.walk);
+        g.out.nsamples.push_back(static_cast<std::int32_t>(b.nsamples));
+        g.out.format_code.push_back(b.format_code);
+    }
+    static void on_repeats(void *ctx, int, int first)
+    {
+        gatherer &g = of(ctx);
+        --g.out.nwalks;
+        g.walk = -1;
+        g.out.trace_walk.back() = g.out.trace_walk[static_cast<std::size_t>(first - 1)];
+    }
+    static void on_string(void *ctx, int, const char *text, std::size_t length) { of(ctx).string(text, length); }
+    static void on_refused(void *ctx, const seg2_refusal &r)
+    {
+        of(ctx).refused = true;
+        of(ctx).why = r;
+    }
+};
+
+void quiet(void *, const char *, std::size_t) {}
+
+std::string num(long long v) { return std::to_string(v); }
+
+// The reason for a refusal, after the path.
+std::string refusal_text(const std::string &path, const seg2_refusal &r, std::int64_t size)
+{
+    const std::string where = r.trace == 0 ? "file descriptor strings" : "trace " + num(r.trace);
+    const std::string block = path + ": the descriptor block of trace " + num(r.trace);
+    switch (r.problem) {
+    case seg2_problem::file_block_short:
+        return path + " is too short for a SEG-2 file: " + num(size) +
+               " bytes, less than its 32-byte file descriptor block.";
+    case seg2_problem::reversed:
+        return path + " is a SEG-2 file in the reversed byte order (its first bytes are 3A 55), "
+                      "which cannot be read.";
+    case seg2_problem::not_seg2:
+        return path + " is not a SEG-2 file: it does not begin with the bytes 55 3A (hex).";
+    case seg2_problem::too_many_traces:
+        return path + ": the file descriptor block declares " + num(r.ntraces) +
+               " traces, but its trace pointer sub-block of " + num(r.pointer_bytes) + " bytes holds at most " +
+               num(r.pointer_bytes / 4) + ".";
+    case seg2_problem::pointers_cut:
+        return path + " ends inside its trace pointers: " + num(r.ntraces) + " traces need " +
+               num(32LL + 4LL * r.ntraces) + " bytes, the file has " + num(size) + ".";
+    case seg2_problem::no_file_strings:
+        return block + " (file offset " + num(r.offset) + ") lies before the end of the trace pointer " +
+               "sub-block (file offset " + num(32LL + r.pointer_bytes) +
+               "), leaving no room for the file descriptor strings.";
+    case seg2_problem::string_too_short:
+        return path + ": " + where + ": the string at file offset " + num(r.offset) + " gives its length as " +
+               num(r.length) + " bytes; a string needs at least 3.";
+    case seg2_problem::string_past_space:
+        return path + ": " + where + ": the string at file offset " + num(r.offset) + " gives its length as " +
+               num(r.length) + " bytes, but only " + num(r.left) + " bytes of its block are left.";
+    case seg2_problem::string_loops:
+        return path + ": " + where + ": the string terminator size of " + num(r.terminator_size) +
+               " bytes leads from the string at file offset " + num(r.offset) +
+               " back to itself; the strings cannot be read.";
+    case seg2_problem::block_unreadable:
+        return block + " (file offset " + num(r.offset) + ")" +
+               (r.offset < 0      ? " lies before the start of the file."
+                : r.offset >= size ? " lies past the end of the file (" + num(size) + " bytes)."
+                                   : " is cut off by the end of the file (" + num(size) + " bytes).");
+    case seg2_problem::block_id:
+        return block + " (file offset " + num(r.offset) + ") does not begin with the bytes 22 44 (hex).";
+    case seg2_problem::block_size:
+        return block + " gives its size as " + num(r.length) + " bytes, less than its own 32.";
+    case seg2_problem::no_memory:
+        break;
+    }
+    return "Cannot read " + path + ": there is not enough memory for its strings.";
+}
+
+bool is_folder(const char *path)
+{
+#if defined(_WIN32)
+    struct _stat64 st;
+    return _stat64(path, &st) == 0 && (st.st_mode & _S_IFDIR) != 0;
+#else
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+} // namespace
+
+bool gather_seg2_header_strings(const char *path, seg2_header_strings &out)
+{
+    out = seg2_header_strings();
+    if (is_folder(path)) {
+        out.refusal = std::string("Cannot open ") + path + ": it is a folder.";
+        return true;
+    }
+    try {
+        gatherer g(out);
+        seg2_visitor visitor{&g, gatherer::on_file_block, gatherer::on_trace_block, gatherer::on_string};
+        visitor.repeats = gatherer::on_repeats;
+        visitor.refused = gatherer::on_refused;
+        const diag_sink sink{quiet, nullptr};
+        std::int32_t ntraces = 0, nsamples = 0, error = 0;
+        float dt = 0.0f;
+        const std::int32_t read_flag = 0;
+        seg2_walk(path, &visitor, &sink, &ntraces, &nsamples, &dt, nullptr, nullptr, &read_flag, &error);
+        if (error == 0 && g.walk >= 0)
+            g.end_walk();
+        if (error != 0) {
+            const std::int64_t size = g.why.file_size;
+            const std::string text = g.refused ? refusal_text(path, g.why, size)
+                                               : std::string("Cannot open the file ") + path + ".";
+            out = seg2_header_strings();
+            out.refusal = text;
+        }
+        return true;
+    } catch (const std::bad_alloc &) {
+        out = seg2_header_strings();
+        return false;
+    }
+}
