@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,47 @@ struct counts_visitor {
 // ---- idl_read_seg2_strings
 
 constexpr int nsizes = 8;
+
+// What a file is when its strings are taken: the fill call takes the
+// size call's strings when the file is still the same (path, size and
+// modification time), else it walks the file again.
+struct file_stamp {
+    std::string path;
+    long long size = -1, mtime = 0, mtime_ns = 0;
+    bool operator==(const file_stamp &o) const
+    {
+        return size >= 0 && path == o.path && size == o.size && mtime == o.mtime && mtime_ns == o.mtime_ns;
+    }
+};
+
+file_stamp stamp_of(const char *path)
+{
+    file_stamp s;
+    s.path = path;
+#if defined(_WIN32)
+    struct _stat64 st;
+    if (_stat64(path, &st) == 0) {
+        s.size = st.st_size;
+        s.mtime = st.st_mtime;
+    }
+#else
+    struct stat st;
+    if (::stat(path, &st) == 0) {
+        s.size = st.st_size;
+        s.mtime = st.st_mtim.tv_sec;
+        s.mtime_ns = st.st_mtim.tv_nsec;
+    }
+#endif
+    return s;
+}
+
+// The size call's strings, kept for the fill call of the same thread (and
+// let go by it): a read walks the file once.
+struct kept_strings {
+    file_stamp stamp;
+    seg2_header_strings strings;
+};
+thread_local kept_strings kept;
 
 void sizes_of(const seg2_header_strings &h, std::int64_t s[nsizes])
 {
@@ -139,9 +181,14 @@ SEISIO_EXPORT int SEISIO_CALL idl_read_seg2_strings(int argc, void *argv[])
     return guarded(routine, [&] {
         const char *path = path_of(argv[0]);
         std::int32_t *sizes = static_cast<std::int32_t *>(argv[1]);
+        const file_stamp stamp = stamp_of(path);
         seg2_header_strings h;
-        if (!gather_seg2_header_strings(path, h)) {
-            seisio_msg(nullptr, "%s: not enough memory for the strings of %s.\n", routine, path);
+        const bool have = argc != 2 && kept.stamp == stamp;
+        if (have)
+            h = std::move(kept.strings);
+        kept = kept_strings();
+        if (!have && !gather_seg2_header_strings(path, h)) {
+            seisio_msg(nullptr, "%s: cannot gather the strings of %s (out of memory).\n", routine, path);
             return 1;
         }
         std::int64_t s[nsizes];
@@ -155,6 +202,8 @@ SEISIO_EXPORT int SEISIO_CALL idl_read_seg2_strings(int argc, void *argv[])
         if (argc == 2) {
             for (int k = 0; k < nsizes; ++k)
                 sizes[k] = static_cast<std::int32_t>(s[k]);
+            kept.stamp = stamp;
+            kept.strings = std::move(h);
             return 0;
         }
         // The arrays were made for the sizes the first call stored: a file

@@ -7,6 +7,7 @@
 #include "seg2/seg2_walk.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -19,13 +20,24 @@ namespace {
 struct open_record {
     std::int32_t key;
     std::int32_t first, last;
-    std::string value;   // the value of its last string so far
+    std::int32_t value_id;   // the value of its last string so far, or -1: `value`
+    std::string value;
+};
+
+// An entry of the chain that runs over shared bytes take.
+struct chain_entry {
+    std::int64_t next;           // offset of the entry after it
+    std::int32_t key, value;
+    std::int32_t after = -1;     // index of the entry after it, once known
 };
 
 struct gatherer {
     seg2_header_strings &out;
     std::unordered_map<std::string, std::int32_t> keys, values;
     std::string scratch;
+    // The keyword of the string before (runs often repeat one).
+    std::string last_key;
+    std::int32_t last_key_id = -1;
 
     // The walk being read: -1 none (before the first string, or a trace
     // that repeats another's block).
@@ -33,6 +45,12 @@ struct gatherer {
     std::int32_t ordinal = 0;
     std::vector<open_record> records;
     std::vector<std::int32_t> record_of_key;   // per key: index into records, or -1
+    bool by_pieces = false;                    // the walk came as pieces so far
+
+    std::vector<chain_entry> chain;
+    std::unordered_map<std::int64_t, std::int32_t> chain_at;   // offset -> index
+    std::int32_t chain_last = -1;              // the entry heard last
+    bool broken = false;
     bool refused = false;
     seg2_refusal why{};
     seg2_file_block file_block{};
@@ -60,37 +78,123 @@ struct gatherer {
         for (open_record &r : records) {
             out.rec_walk.push_back(walk);
             out.rec_key.push_back(r.key);
-            out.rec_value.push_back(intern(values, out.value_bytes, out.value_length, r.value));
+            out.rec_value.push_back(r.value_id >= 0 ? r.value_id
+                                                    : intern(values, out.value_bytes, out.value_length, r.value));
             out.rec_first.push_back(r.first);
             out.rec_last.push_back(r.last);
             record_of_key[static_cast<std::size_t>(r.key)] = -1;
         }
         records.clear();
         ordinal = 0;
+        by_pieces = false;
     }
 
-    void string(const char *text, std::size_t length)
+    // Drops what the walk being read has gathered (its run is read again).
+    void restart_walk()
+    {
+        for (open_record &r : records)
+            record_of_key[static_cast<std::size_t>(r.key)] = -1;
+        records.clear();
+        ordinal = 0;
+        by_pieces = false;
+    }
+
+    static void split(const char *text, std::size_t length, std::size_t *k, std::size_t *v)
     {
         // The keyword: up to the first space or tab; the value: after it
         // and the spaces and tabs that follow.
-        std::size_t k = 0;
-        while (k < length && text[k] != ' ' && text[k] != '\t')
-            ++k;
-        std::size_t v = k;
-        while (v < length && (text[v] == ' ' || text[v] == '\t'))
-            ++v;
+        std::size_t a = 0;
+        while (a < length && text[a] != ' ' && text[a] != '\t')
+            ++a;
+        std::size_t b = a;
+        while (b < length && (text[b] == ' ' || text[b] == '\t'))
+            ++b;
+        *k = a;
+        *v = b;
+    }
+
+    std::int32_t key_of(const char *text, std::size_t k)
+    {
+        if (last_key_id >= 0 && last_key.size() == k && std::memcmp(last_key.data(), text, k) == 0)
+            return last_key_id;
         scratch.assign(text, k);
-        const std::int32_t key = intern(keys, out.key_bytes, out.key_length, scratch);
+        last_key_id = intern(keys, out.key_bytes, out.key_length, scratch);
+        last_key = scratch;
+        return last_key_id;
+    }
+
+    open_record &record(std::int32_t key)
+    {
         if (static_cast<std::size_t>(key) >= record_of_key.size())
             record_of_key.resize(static_cast<std::size_t>(key) + 1, -1);
         std::int32_t &slot = record_of_key[static_cast<std::size_t>(key)];
         if (slot < 0) {
             slot = static_cast<std::int32_t>(records.size());
-            records.push_back({key, ordinal, ordinal, std::string()});
+            records.push_back({key, ordinal, ordinal, -1, std::string()});
         }
         open_record &r = records[static_cast<std::size_t>(slot)];
         r.last = ordinal;
-        r.value.assign(text + v, length - v);
+        return r;
+    }
+
+    void entry(std::int64_t offset, std::int64_t next, const char *text, std::size_t length)
+    {
+        const auto found = chain_at.find(offset);
+        if (found != chain_at.end()) {
+            chain_last = found->second;
+            return;
+        }
+        std::size_t k, v;
+        split(text, length, &k, &v);
+        const std::int32_t key = key_of(text, k);
+        scratch.assign(text + v, length - v);
+        const std::int32_t value = intern(values, out.value_bytes, out.value_length, scratch);
+        const std::int32_t index = static_cast<std::int32_t>(chain.size());
+        chain.push_back({next, key, value});
+        chain_at.emplace(offset, index);
+        if (chain_last >= 0 && chain[static_cast<std::size_t>(chain_last)].next == offset)
+            chain[static_cast<std::size_t>(chain_last)].after = index;
+        chain_last = index;
+    }
+
+    std::int32_t chain_index(std::int64_t offset)
+    {
+        const auto found = chain_at.find(offset);
+        if (found == chain_at.end()) {
+            broken = true;
+            return -1;
+        }
+        return found->second;
+    }
+
+    void taken(std::int64_t from, std::int64_t to)
+    {
+        by_pieces = true;
+        std::int32_t i = chain_index(from);
+        while (i >= 0) {
+            chain_entry &e = chain[static_cast<std::size_t>(i)];
+            open_record &r = record(e.key);
+            r.value_id = e.value;
+            ++ordinal;
+            if (e.next >= to)
+                break;
+            if (e.after < 0)
+                e.after = chain_index(e.next);
+            i = e.after;
+        }
+    }
+
+    void string(const char *text, std::size_t length)
+    {
+        // A run read again string by string after pieces of it came.
+        if (by_pieces)
+            restart_walk();
+        std::size_t k, v;
+        split(text, length, &k, &v);
+        open_record &r = record(key_of(text, k));
+        r.value_id = -1;
+        if (r.value.size() != length - v || std::memcmp(r.value.data(), text + v, length - v) != 0)
+            r.value.assign(text + v, length - v);
         ++ordinal;
     }
 
@@ -118,6 +222,11 @@ struct gatherer {
         g.out.trace_walk.back() = g.out.trace_walk[static_cast<std::size_t>(first - 1)];
     }
     static void on_string(void *ctx, int, const char *text, std::size_t length) { of(ctx).string(text, length); }
+    static void on_entry(void *ctx, std::int64_t offset, std::int64_t next, const char *text, std::size_t length)
+    {
+        of(ctx).entry(offset, next, text, length);
+    }
+    static void on_taken(void *ctx, int, std::int64_t from, std::int64_t to) { of(ctx).taken(from, to); }
     static void on_refused(void *ctx, const seg2_refusal &r)
     {
         of(ctx).refused = true;
@@ -204,6 +313,8 @@ bool gather_seg2_header_strings(const char *path, seg2_header_strings &out)
         seg2_visitor visitor{&g, gatherer::on_file_block, gatherer::on_trace_block, gatherer::on_string};
         visitor.repeats = gatherer::on_repeats;
         visitor.refused = gatherer::on_refused;
+        visitor.entry = gatherer::on_entry;
+        visitor.taken = gatherer::on_taken;
         const diag_sink sink{quiet, nullptr};
         std::int32_t ntraces = 0, nsamples = 0, error = 0;
         float dt = 0.0f;
@@ -211,6 +322,10 @@ bool gather_seg2_header_strings(const char *path, seg2_header_strings &out)
         seg2_walk(path, &visitor, &sink, &ntraces, &nsamples, &dt, nullptr, nullptr, &read_flag, &error);
         if (error == 0 && g.walk >= 0)
             g.end_walk();
+        if (g.broken) {
+            out = seg2_header_strings();
+            return false;
+        }
         if (error != 0) {
             const std::int64_t size = g.why.file_size;
             const std::string text = g.refused ? refusal_text(path, g.why, size)

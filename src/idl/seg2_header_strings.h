@@ -37,7 +37,8 @@ struct seg2_header_strings {
 };
 
 // Walks the file `path`.  Returns false only when the walk could not be
-// made (memory): a file that is refused is a success with `refusal` set.
+// made (memory, or pieces of a chain it never heard of): a file that is
+// refused is a success with `refusal` set.
 bool gather_seg2_header_strings(const char *path, seg2_header_strings &out);
 
 #endif

@@ -275,7 +275,8 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
             visitor->repeats(visitor->ctx, trace, static_cast<int>(spaces.first[i] + 1));
         const std::int64_t start = tdb_pos + block_size, space = B - block_size;
         bool walk = !again;
-        if (walk && !each_string && sharing && space_shared(spaces, i, tdb_pos, start + space)) {
+        const bool by_pieces = !each_string || (visitor->entry && visitor->taken);
+        if (walk && by_pieces && sharing && space_shared(spaces, i, tdb_pos, start + space)) {
             bool unavailable = false;
             if (!read_strings_memo(memo, file, visitor, sink, start, space, T, trace, &info[i], &unavailable))
                 return false;

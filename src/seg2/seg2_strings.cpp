@@ -245,7 +245,7 @@ bool regular(string_memo &m, std::int64_t pos, int T, long *L)
 
 // Fills the nodes from the regular entry x (length L) along its chain to
 // the end of its stretch; false when memory or bytes cannot be had.
-bool memo_fill(string_memo &m, std::int64_t x, long L, int T)
+bool memo_fill(string_memo &m, const seg2_visitor *visitor, std::int64_t x, long L, int T)
 {
     std::int64_t path[string_memo::stretch];
     std::int64_t need[string_memo::stretch];
@@ -257,7 +257,13 @@ bool memo_fill(string_memo &m, std::int64_t x, long L, int T)
     for (std::int64_t y = x;;) {
         path[count] = y;
         need[count] = y + L - 1;
-        field[count] = memo_keyword(m, y, static_cast<unsigned>(L));
+        if (visitor && visitor->entry) {
+            if (!memo_text(m, y, static_cast<unsigned>(L), string_memo::page_size))
+                return false;
+            visitor->entry(visitor->ctx, y, y + L - 1 + T, m.text.get(), std::strlen(m.text.get()));
+            field[count] = trace_keyword(m.text.get());
+        } else
+            field[count] = memo_keyword(m, y, static_cast<unsigned>(L));
         if (field[count] == -2)
             return false;
         ++count;
@@ -330,6 +336,7 @@ bool read_strings_memo(string_memo &m, seis_file &file, const seg2_visitor *visi
                        std::int64_t space, int T, int trace, trace_info *info, bool *unavailable)
 {
     *unavailable = false;
+    const seg2_visitor *pieces = visitor && visitor->entry && visitor->taken ? visitor : nullptr;
     if (start < 0 || !memo_ready(m, file)) {
         *unavailable = true;
         return true;
@@ -359,12 +366,14 @@ bool read_strings_memo(string_memo &m, seis_file &file, const seg2_visitor *visi
                             static_cast<long long>(E - x), T);
                 return false;
             }
-            if (n->jump == 0 && !memo_fill(m, x, L, T))
+            if (n->jump == 0 && !memo_fill(m, pieces, x, L, T))
                 return unable();
             if (x + n->max_need > E) {
                 // The run stops inside this stretch: entry by entry.
                 if (n->field)
                     setter[n->field - 1] = x;
+                if (pieces)
+                    pieces->taken(pieces->ctx, trace, x, x + L - 1 + T);
                 x += L - 1 + T;
                 continue;
             }
@@ -373,6 +382,8 @@ bool read_strings_memo(string_memo &m, seis_file &file, const seg2_visitor *visi
         for (int f = 0; f < 4; ++f)
             if (n->setter[f])
                 setter[f] = x + n->setter[f] - 1;
+        if (pieces)
+            pieces->taken(pieces->ctx, trace, x, x + n->jump);
         x += n->jump;
     }
     // Each field takes the value of its last entry, as the walk's would.

@@ -84,6 +84,16 @@ struct seg2_visitor {
     void (*repeats)(void *ctx, int trace, int first) = nullptr;
     // The fatal problem that ends the walk, before its message is sent.
     void (*refused)(void *ctx, const seg2_refusal &why) = nullptr;
+
+    // With both set, a trace's strings that lie on bytes earlier traces'
+    // strings lie on (blocks inside each other's strings) come as pieces
+    // of the chain of entries, not string by string: `entry` hears each
+    // such entry once, the first time any run meets it (file offset, the
+    // offset of the entry after it, its text up to its first NUL), and
+    // `taken` that the trace's run takes every entry from the one at
+    // `from` up to the one at `to` (not included), along the chain.
+    void (*entry)(void *ctx, std::int64_t offset, std::int64_t next, const char *text, std::size_t length) = nullptr;
+    void (*taken)(void *ctx, int trace, std::int64_t from, std::int64_t to) = nullptr;
 };
 
 // Reads the SEG-2 file `filename` as read_seg2_file does (the same outputs,
