@@ -16,7 +16,7 @@ ns="${1:-500}"
 runs="${2:-5}"
 bash scripts/need-packages.sh cmake make g++ gnudatalanguage time
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target idl_seisio make_header_bench_files make_crafted_header_files >/dev/null
+cmake --build build -j "$(nproc)" --target idl_seisio idl_seisio_ext make_header_bench_files make_crafted_header_files >/dev/null
 dir=$(mktemp -d "${TMPDIR:-/tmp}/seisio_headers.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 ./build/bench/make_header_bench_files "$dir" "$ns" >/dev/null
@@ -36,9 +36,9 @@ idle=$(tail -1 "$dir/idle.txt")
 # single read in another: GDL 1.0.1 keeps some of the memory of each call,
 # so a session of several reads peaks higher.
 while read -r family file; do
-  line=$(env OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file'" 2>/dev/null)
+  line=$(env OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', library='$lib'" 2>/dev/null)
   /usr/bin/time -f %M -o "$dir/peak.txt" env OMP_NUM_THREADS=1 \
-    gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', runs=1" >/dev/null 2>&1
+    gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', runs=1, library='$lib'" >/dev/null 2>&1
   peak=$(tail -1 "$dir/peak.txt")
   size=$(stat -c %s "$file")
   awk -v l="$line" -v p="$peak" -v i="$idle" -v s="$size" \

@@ -114,7 +114,7 @@ void sizes_of(const seg2_header_strings &h, std::int64_t s[nsizes])
     s[7] = static_cast<std::int64_t>(h.refusal.size());
 }
 
-std::int64_t ints_of(const std::int64_t s[nsizes]) { return 3 * s[0] + 5 * s[2] + s[3] + s[5]; }
+std::int64_t ints_of(const std::int64_t s[nsizes]) { return 3 * s[0] + 4 * s[2] + s[3] + s[5]; }
 std::int64_t bytes_of(const std::int64_t s[nsizes]) { return s[4] + s[6] + s[7]; }
 
 std::int32_t *put(std::int32_t *at, const std::vector<std::int32_t> &v)
@@ -215,8 +215,7 @@ SEISIO_EXPORT int SEISIO_CALL idl_read_seg2_strings(int argc, void *argv[])
                 return 1;
             }
         std::int32_t *ints = static_cast<std::int32_t *>(argv[2]);
-        for (const auto *v : {&h.trace_walk, &h.nsamples, &h.format_code, &h.rec_walk, &h.rec_key, &h.rec_value,
-                              &h.rec_first, &h.rec_last, &h.key_length, &h.value_length})
+        for (const auto *v : {&h.trace_walk, &h.nsamples, &h.format_code, &h.rec_walk, &h.rec_key, &h.rec_value, &h.rec_last, &h.key_length, &h.value_length})
             ints = put(ints, *v);
         std::uint8_t *bytes = static_cast<std::uint8_t *>(argv[3]);
         for (const auto *b : {&h.key_bytes, &h.value_bytes, &h.refusal})

@@ -19,7 +19,7 @@ namespace {
 // One keyword of the walk being read.
 struct open_record {
     std::int32_t key;
-    std::int32_t first, last;
+    std::int32_t last;
     std::int32_t value_id;   // the value of its last string so far, or -1: `value`
     std::string value;
 };
@@ -80,7 +80,6 @@ struct gatherer {
             out.rec_key.push_back(r.key);
             out.rec_value.push_back(r.value_id >= 0 ? r.value_id
                                                     : intern(values, out.value_bytes, out.value_length, r.value));
-            out.rec_first.push_back(r.first);
             out.rec_last.push_back(r.last);
             record_of_key[static_cast<std::size_t>(r.key)] = -1;
         }
@@ -130,7 +129,7 @@ struct gatherer {
         std::int32_t &slot = record_of_key[static_cast<std::size_t>(key)];
         if (slot < 0) {
             slot = static_cast<std::int32_t>(records.size());
-            records.push_back({key, ordinal, ordinal, -1, std::string()});
+            records.push_back({key, ordinal, -1, std::string()});
         }
         open_record &r = records[static_cast<std::size_t>(slot)];
         r.last = ordinal;

@@ -7,9 +7,12 @@
 // on the trace descriptor blocks' strings, one for each block that the
 // walk read (traces whose pointers hold the same offset share one walk).
 // A walk gives one record per distinct keyword: the value of its last
-// string and where the keyword first and last stands among the walk's
-// strings (counted from 0), which is all that the structures take; the
-// routine merges the keywords that make the same tag.  Keywords and values
+// string and where that string stands among the walk's strings (counted
+// from 0), which is all that the structures take; the records of a walk
+// come in the order their keywords first stand, and the walks in the order
+// of their first traces, so that the order of the records is the order in
+// which keywords first appear.  The routine merges the keywords that make
+// the same tag.  Keywords and values
 // are kept once each, however many records name them.
 #ifndef IDL_SEISIO_SEG2_HEADER_STRINGS_H
 #define IDL_SEISIO_SEG2_HEADER_STRINGS_H
@@ -30,7 +33,7 @@ struct seg2_header_strings {
 
     // Records, walk by walk in order, each walk's in the order its keywords
     // first stand.
-    std::vector<std::int32_t> rec_walk, rec_key, rec_value, rec_first, rec_last;
+    std::vector<std::int32_t> rec_walk, rec_key, rec_value, rec_last;
 
     std::string key_bytes, value_bytes;       // the texts one after another
     std::vector<std::int32_t> key_length, value_length;
