@@ -23,13 +23,13 @@ trap 'rm -rf "$dir"' EXIT
 lib="$PWD/build/idl_seisio.so"
 echo "GDL header routines, $(nproc) cores, $(date +%F)"
 # GDL complains on standard error when it finds no display; that is all it says there.
-gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_headers_bench, '$lib', '$dir/headers_16383.sg2', '$dir/headers_16000.su', runs=$runs" \
+gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/build/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_headers_bench, '$lib', '$dir/headers_16383.sg2', '$dir/headers_16000.su', runs=$runs" \
   2> >(grep -v -e GTK -e wxWidgets >&2)
 
 echo
 echo "Crafted SEG-2 files, seisio_read_seg2_headers, medians of 3 runs, the peak of one"
 ./build/bench/make_crafted_header_files "$dir" >"$dir/crafted.txt"
-path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
+path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/build/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
 /usr/bin/time -f %M -o "$dir/idle.txt" gdl -quiet -e "$path" >/dev/null 2>&1
 idle=$(tail -1 "$dir/idle.txt")
 # The time in one session (medians of three reads), the memory peak of a
