@@ -38,6 +38,14 @@ struct gatherer {
     // The keyword of the string before (runs often repeat one).
     std::string last_key;
     std::int32_t last_key_id = -1;
+    // Where each keyword's bytes begin in out.key_bytes.
+    std::vector<std::size_t> key_at;
+    // The walk before: the keyword of each of its strings, and the keyword
+    // and value of each of its records.  A recorder writes the same
+    // keywords in every trace, many values too: a string is first tried
+    // against the one at its place in the walk before.
+    std::vector<std::int32_t> keys_before, keys_now;
+    std::vector<std::int32_t> rec_key_before, rec_value_before;
 
     // The walk being read: -1 none (before the first string, or a trace
     // that repeats another's block).
@@ -59,34 +67,59 @@ struct gatherer {
     explicit gatherer(seg2_header_strings &o) : out(o) {}
 
     std::int32_t intern(std::unordered_map<std::string, std::int32_t> &table, std::string &bytes,
-                        std::vector<std::int32_t> &lengths, const std::string &text)
+                        std::vector<std::int32_t> &lengths, const std::string &text,
+                        std::vector<std::size_t> *at = nullptr)
     {
         const auto found = table.find(text);
         if (found != table.end())
             return found->second;
         const std::int32_t id = static_cast<std::int32_t>(lengths.size());
         table.emplace(text, id);
+        if (at)
+            at->push_back(bytes.size());
         bytes += text;
         lengths.push_back(static_cast<std::int32_t>(text.size()));
         return id;
+    }
+
+    // The value of a record: the one of the record at its place in the
+    // walk before when the two are the same bytes, else from the table.
+    std::int32_t value_of(std::size_t i, const open_record &r)
+    {
+        if (r.value_id >= 0)
+            return r.value_id;
+        if (i < rec_key_before.size() && rec_key_before[i] == r.key) {
+            const std::int32_t v = rec_value_before[i];
+            const std::size_t n = static_cast<std::size_t>(out.value_length[static_cast<std::size_t>(v)]);
+            if (n == r.value.size() && std::memcmp(out.value_bytes.data() + value_at[static_cast<std::size_t>(v)],
+                                                   r.value.data(), n) == 0)
+                return v;
+        }
+        return intern(values, out.value_bytes, out.value_length, r.value, &value_at);
     }
 
     // The records of the walk just read go out, in the order their
     // keywords first stood.
     void end_walk()
     {
-        for (open_record &r : records) {
+        const std::size_t first = out.rec_walk.size();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const open_record &r = records[i];
             out.rec_walk.push_back(walk);
             out.rec_key.push_back(r.key);
-            out.rec_value.push_back(r.value_id >= 0 ? r.value_id
-                                                    : intern(values, out.value_bytes, out.value_length, r.value));
+            out.rec_value.push_back(value_of(i, r));
             out.rec_last.push_back(r.last);
             record_of_key[static_cast<std::size_t>(r.key)] = -1;
         }
+        rec_key_before.assign(out.rec_key.begin() + static_cast<std::ptrdiff_t>(first), out.rec_key.end());
+        rec_value_before.assign(out.rec_value.begin() + static_cast<std::ptrdiff_t>(first), out.rec_value.end());
+        keys_before.swap(keys_now);
+        keys_now.clear();
         records.clear();
         ordinal = 0;
         by_pieces = false;
     }
+    std::vector<std::size_t> value_at;   // where each value's bytes begin in out.value_bytes
 
     // Drops what the walk being read has gathered (its run is read again).
     void restart_walk()
@@ -94,6 +127,7 @@ struct gatherer {
         for (open_record &r : records)
             record_of_key[static_cast<std::size_t>(r.key)] = -1;
         records.clear();
+        keys_now.clear();
         ordinal = 0;
         by_pieces = false;
     }
@@ -112,14 +146,31 @@ struct gatherer {
         *v = b;
     }
 
+    bool is_key(std::int32_t id, const char *text, std::size_t k) const
+    {
+        const std::size_t i = static_cast<std::size_t>(id);
+        return static_cast<std::size_t>(out.key_length[i]) == k &&
+               std::memcmp(out.key_bytes.data() + key_at[i], text, k) == 0;
+    }
+
     std::int32_t key_of(const char *text, std::size_t k)
     {
         if (last_key_id >= 0 && last_key.size() == k && std::memcmp(last_key.data(), text, k) == 0)
             return last_key_id;
         scratch.assign(text, k);
-        last_key_id = intern(keys, out.key_bytes, out.key_length, scratch);
+        last_key_id = intern(keys, out.key_bytes, out.key_length, scratch, &key_at);
         last_key = scratch;
         return last_key_id;
+    }
+
+    // The keyword of the string at the walk's place `ordinal`.
+    std::int32_t key_here(const char *text, std::size_t k)
+    {
+        const std::size_t at = static_cast<std::size_t>(ordinal);
+        const std::int32_t id = at < keys_before.size() && is_key(keys_before[at], text, k) ? keys_before[at]
+                                                                                           : key_of(text, k);
+        keys_now.push_back(id);
+        return id;
     }
 
     open_record &record(std::int32_t key)
@@ -190,7 +241,7 @@ struct gatherer {
             restart_walk();
         std::size_t k, v;
         split(text, length, &k, &v);
-        open_record &r = record(key_of(text, k));
+        open_record &r = record(key_here(text, k));
         r.value_id = -1;
         if (r.value.size() != length - v || std::memcmp(r.value.data(), text + v, length - v) != 0)
             r.value.assign(text + v, length - v);
