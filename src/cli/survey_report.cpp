@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // change of how they are drawn changes picture_version, so that a report
 // made before is redrawn whole.
 constexpr int thumb_width = 240, thumb_height = 150;
-constexpr int picture_width = 800, picture_height = 600;
+constexpr int picture_width = 640, picture_height = 480;
 constexpr const char *picture_version = "1";
 
 constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
