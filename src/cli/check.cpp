@@ -113,7 +113,8 @@ std::vector<entry> collect(const std::vector<std::string> &paths)
 std::string joined(const file_report &r)
 {
     std::string s;
-    for (const call_result *c : {&r.query, &r.read})
+    const call_result first{true, 0, r.warnings_first}, last{true, 0, r.warnings};
+    for (const call_result *c : {&first, &r.query, &r.read, &last})
         for (const std::string &line : c->lines) {
             if (c == &r.read && std::find(r.query.lines.begin(), r.query.lines.end(), line) != r.query.lines.end())
                 continue;
@@ -170,7 +171,8 @@ outcome judge(const entry &e, array_buffer &array, const check_options &check)
         not_read(e.in_folder && skipped_in_folder(r) ? verdict::skipped : verdict::failed, r.error);
         return o;
     }
-    const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty();
+    const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty() || !r.warnings_first.empty() ||
+                           !r.warnings.empty();
     o.v = !r.read_ok() ? verdict::failed : any_lines ? verdict::warnings : verdict::ok;
     if (json) {
         j["file"] = native_to_utf8(e.path);

@@ -1,6 +1,9 @@
 #include "convert_plan.h"
 
+#include "damage.h"
 #include "paths.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +58,12 @@ bool list_inputs(const std::vector<std::string> &paths, std::vector<convert_inpu
     return true;
 }
 
+
+void keep_first_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order)
+{
+    if (trace == 1)
+        std::memcpy(ctx, header, su_header_size);
+}
 
 // One interval for every trace: the first found, and each other against it.
 bool same_interval(convert_plan &p, std::uint16_t dt, const std::string &where)
@@ -112,7 +121,17 @@ bool make_plan(convert_plan &p, const std::string &output)
         inspect_options options;
         options.trace_read = false;
         options.format = in.format;
+        options.header_query = false;
         inspect(in.path, options, array, r);
+        // An SU file's first header gives the interval; the others are
+        // not kept (a long line holds many).
+        std::uint8_t su_first[su_header_size] = {};
+        if (r.kind == file_kind::su) {
+            query_su(r, su_visitor{su_first, keep_first_header});
+            look_for_damage(r);
+        } else if (r.seismic()) {
+            query(r, options, array);
+        }
         if (in.in_folder && skipped_in_folder(r)) {
             p.skipped.push_back(in.path);
             in.skipped = true;
@@ -137,7 +156,7 @@ bool make_plan(convert_plan &p, const std::string &output)
             in.ntraces = static_cast<std::int32_t>(p.words.size() - in.first_words);
         } else if (r.ntraces > 0) {
             in.su_ns = static_cast<std::uint32_t>(r.nsamples);
-            if (!same_interval(p, su_load16(r.su_header(0) + su_dt_offset, r.order), in.path))
+            if (!same_interval(p, su_load16(su_first + su_dt_offset, r.order), in.path))
                 return false;
             longest(p, in.su_ns, in.path);
         }
@@ -147,6 +166,11 @@ bool make_plan(convert_plan &p, const std::string &output)
                    p.inputs.end());
     if (p.traces == 0) {
         convert_say("the inputs hold no traces; nothing written");
+        return false;
+    }
+    if (p.ns == 0) {
+        convert_say((p.inputs.size() == 1 ? p.inputs[0].path + " holds" : std::string("the inputs hold")) +
+                    " no samples; nothing written");
         return false;
     }
     if (p.ns > most_samples) {
@@ -228,10 +252,12 @@ void convert_say(const std::string &line) { std::fprintf(stderr, "seisio convert
 
 std::vector<std::string> library_lines(const file_report &r)
 {
-    std::vector<std::string> lines = r.query.lines;
+    std::vector<std::string> lines = r.warnings_first;
+    lines.insert(lines.end(), r.query.lines.begin(), r.query.lines.end());
     for (const std::string &line : r.read.lines)
         if (std::find(r.query.lines.begin(), r.query.lines.end(), line) == r.query.lines.end())
             lines.push_back(line);
+    lines.insert(lines.end(), r.warnings.begin(), r.warnings.end());
     return lines;
 }
 

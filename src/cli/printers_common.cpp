@@ -96,9 +96,13 @@ nlohmann::ordered_json json_text(std::string_view text) { return latin1_to_utf8(
 nlohmann::ordered_json json_problems(const file_report &r)
 {
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const std::string &line : r.warnings_first)
+        lines.push_back(native_to_utf8(line));
     for (const call_result *c : {&r.query, &r.read})
         for (const std::string &line : c->lines)
             lines.push_back(native_to_utf8(line));
+    for (const std::string &line : r.warnings)
+        lines.push_back(native_to_utf8(line));
     return lines;
 }
 

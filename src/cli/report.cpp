@@ -1,7 +1,9 @@
 #include "report.h"
 
 #include "common/seis_file.h"
+#include "damage.h"
 #include "paths.h"
+#include "trace_reading.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -127,38 +129,6 @@ void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_
         c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
     }
     c.headers->insert(c.headers->end(), header, header + su_header_size);
-}
-
-// The trace read into an array of nsamples x ntraces floats, as a host
-// creates it from the header query's answer.
-void trace_read(file_report &r, array_buffer &array, bool keep_array)
-{
-    r.read.run = true;
-    const std::int64_t n =
-        r.ntraces > 0 && r.nsamples > 0 ? std::int64_t(r.ntraces) * std::int64_t(r.nsamples) : 0;
-    float *data = array.get(static_cast<std::uint64_t>(n));
-    if (!data) {
-        r.read.error = 1;
-        r.read.lines.push_back("The array of " + std::to_string(r.nsamples) + " x " + std::to_string(r.ntraces) +
-                               " floats for the trace read cannot be made: not enough memory.");
-        array.done();
-        return;
-    }
-    // Samples that are kept are those an IDL program gets: its array starts
-    // as zeros, which a SEG-2 trace of a non-standard format code leaves.
-    if (keep_array && n > 0)
-        std::memset(data, 0, static_cast<std::size_t>(n) * sizeof(float));
-    const diag_sink sink{take_line, &r.read.lines};
-    if (r.is_seg2()) {
-        std::int32_t ntraces = 0, nsamples = 0;
-        float dt = 0.0f;
-        const std::int32_t read_flag = 1;
-        seg2_walk(r.path.c_str(), nullptr, &sink, &ntraces, &nsamples, &dt, data, &n, &read_flag, &r.read.error);
-    } else {
-        su_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
-    }
-    if (!keep_array)
-        array.done();
 }
 
 } // namespace
@@ -295,7 +265,7 @@ void inspect(const std::string &path, const inspect_options &options, array_buff
         query(r, options, array);
 }
 
-void query(file_report &r, const inspect_options &options, array_buffer &array)
+void query(file_report &r, const inspect_options &options, array_buffer &)
 {
     const std::string &path = r.path;
     r.query.run = true;
@@ -316,7 +286,8 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
         query_su(r, su_visitor{&collector, options.keep_headers ? on_su_header : nullptr});
     }
     if (r.query.error == 0 && options.trace_read)
-        trace_read(r, array, options.keep_array);
+        read_traces(r, options.each_trace);
+    look_for_damage(r);
 }
 
 void query_su(file_report &r, const su_visitor &visitor)

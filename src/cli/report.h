@@ -80,6 +80,11 @@ struct file_report {
     float dt = 0.0f;
     call_result query, read;
 
+    // The program's own lines on what it sees in the file where the
+    // library's calls pass over it (damage.h): `warnings_first` are said
+    // before the library's lines, `warnings` after them.
+    std::vector<std::string> warnings_first, warnings;
+
     bool seismic() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed || kind == file_kind::su; }
     bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
     std::size_t su_header_count() const { return su_headers.size() / su_header_size; }
@@ -154,8 +159,9 @@ struct inspect_options {
     void (*dropped_string)(void *ctx, const char *text, std::size_t length) = nullptr;
     void *dropped_ctx = nullptr;
     bool trace_read = true;    // run the trace read after the header query
-    bool keep_array = false;   // leave the trace read's samples in the array
-                               // buffer (its data()) until the caller's done()
+    // With trace_read: each trace's samples as the read gives them
+    // (trace_reading.h); null: only the outcome is kept.
+    const struct trace_visitor *each_trace = nullptr;
 };
 
 // Opens the file and tells its format, the one rule of every command and
