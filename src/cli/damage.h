@@ -10,7 +10,7 @@
 #ifndef SEISIO_CLI_DAMAGE_H
 #define SEISIO_CLI_DAMAGE_H
 
-#include "report.h"
+#include "file_report.h"
 
 namespace cli {
 

@@ -7,7 +7,7 @@
 #ifndef SEISIO_CLI_TRACE_READING_H
 #define SEISIO_CLI_TRACE_READING_H
 
-#include "report.h"
+#include "file_report.h"
 
 #include <cstdint>
 

@@ -1,0 +1,123 @@
+#include "segy_ibm.h"
+
+#include "common/byte_order.h"
+#include "common/float_conv.h"
+#include "common/vector_target.h"
+
+#include <cstring>
+
+namespace {
+
+// The exact value as a double (a 24-bit fraction times a power of two
+// within double's normal range), rounded once to float.
+float ibm_exact(std::uint32_t ibm)
+{
+    const int exponent = static_cast<int>((ibm >> 24) & 0x7F);
+    const std::uint64_t scale_bits = std::uint64_t(1023 + 4 * exponent - 280) << 52;
+    double scale;
+    std::memcpy(&scale, &scale_bits, 8);
+    const double v = static_cast<double>(ibm & 0xFFFFFF) * scale;
+    return to_float(ibm >> 31 ? -v : v);
+}
+
+// The float's bits by integer work alone, for values that land in float's
+// normal range, at zero or beyond it; `subnormal` is set for a value that
+// lands below the normal range, whose bits must come from ibm_exact.  The
+// fraction turned into a float is exact and normalised, so its exponent
+// field says where the leading bit lies: the IBM exponent only moves it.
+__attribute__((always_inline)) inline std::uint32_t ibm_bits(std::uint32_t ibm, std::uint32_t &subnormal)
+{
+    const std::uint32_t sign = ibm & 0x80000000u;
+    const std::uint32_t fraction = ibm & 0xFFFFFFu;
+    float f = static_cast<float>(static_cast<std::int32_t>(fraction));
+    std::uint32_t fb;
+    std::memcpy(&fb, &f, 4);
+    // Biased exponent of the result: that of the fraction plus 4 * (e - 64) - 24.
+    const std::int32_t shift = 4 * static_cast<std::int32_t>((ibm >> 24) & 0x7F) - 280;
+    const std::int32_t biased = static_cast<std::int32_t>(fb >> 23) + shift;
+    const std::uint32_t normal = fb + (static_cast<std::uint32_t>(shift) << 23);
+    std::uint32_t bits = biased > 254 ? 0x7F800000u : normal;
+    bits = fraction == 0 ? 0 : bits;
+    subnormal |= static_cast<std::uint32_t>(fraction != 0 && biased < 1);
+    return bits | sign;
+}
+
+// One block of values: a pass without branches, which the compiler
+// vectorises for the instruction set of the function it is inlined into;
+// the rare block with a value below float's normal range is redone value
+// by value.
+constexpr std::size_t block = 256;
+
+template <bool swap>
+__attribute__((always_inline)) inline void convert_loop(unsigned char *b, std::size_t count)
+{
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t n = count - first < block ? count - first : block;
+        unsigned char *p = b + 4 * first;
+        std::uint32_t in[block];
+        std::memcpy(in, p, 4 * n);
+        std::uint32_t out[block];
+        std::uint32_t subnormal = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t v = in[i];
+            if (swap)
+                v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+            in[i] = v;
+            out[i] = ibm_bits(v, subnormal);
+        }
+        if (subnormal)
+            for (std::size_t i = 0; i < n; ++i) {
+                const float f = ibm_exact(in[i]);
+                std::memcpy(&out[i], &f, 4);
+            }
+        std::memcpy(p, out, 4 * n);
+    }
+}
+
+template <bool swap> void convert_baseline(unsigned char *b, std::size_t count) { convert_loop<swap>(b, count); }
+
+#if defined(SEISIO_VECTOR_X86)
+template <bool swap> SEISIO_VECTOR_KERNEL("avx2") void convert_avx2(unsigned char *b, std::size_t count)
+{
+    convert_loop<swap>(b, count);
+}
+#if defined(__clang__)
+template <bool swap> SEISIO_VECTOR_KERNEL("avx512f,avx512bw") void convert_avx512(unsigned char *b, std::size_t count)
+#else
+template <bool swap>
+SEISIO_VECTOR_KERNEL("avx512f,avx512bw,prefer-vector-width=512")
+void convert_avx512(unsigned char *b, std::size_t count)
+#endif
+{
+    convert_loop<swap>(b, count);
+}
+#endif
+
+template <bool swap> void convert(unsigned char *b, std::size_t count, vector_isa isa)
+{
+#if defined(SEISIO_VECTOR_X86)
+    switch (isa) {
+    case vector_isa::avx512: return convert_avx512<swap>(b, count);
+    case vector_isa::avx2: return convert_avx2<swap>(b, count);
+    default: break;
+    }
+#endif
+    (void)isa;
+    convert_baseline<swap>(b, count);
+}
+
+} // namespace
+
+float segy_ibm_to_float(std::uint32_t ibm)
+{
+    return ibm_exact(ibm);
+}
+
+void segy_ibm_to_float_in_place(void *buf, std::size_t count, bool big_endian, vector_isa isa)
+{
+    auto *b = static_cast<unsigned char *>(buf);
+    if (big_endian == host_is_little_endian())
+        convert<true>(b, count, isa);
+    else
+        convert<false>(b, count, isa);
+}
