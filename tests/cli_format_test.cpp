@@ -231,7 +231,7 @@ const number_case number_cases[] = {
     {"a_large_interval", [] { return seg2_at("1.5E+10", {4}); }, "a.sg2", "15000000000 s", "60000000000 s"},
     {"longest_trace_gives_the_length", [] { return seg2_at("0.001", {8, 12, 4}); }, "a.sg2", "0.001 s", "0.012 s"},
     {"su_one_microsecond",
-     [] { return suw::make_file(2, 8, 1); }, "a.su", "0.000001 s (dt 1 microseconds)", "0.000008 s"},
+     [] { return suw::make_file(2, 8, 1); }, "a.su", "0.000001 s (dt 1 microsecond)", "0.000008 s"},
     {"su_two_milliseconds",
      [] { return suw::make_file(2, 1500, 2000); }, "a.su", "0.002 s (dt 2000 microseconds)", "3 s"},
 };

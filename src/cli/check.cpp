@@ -2,6 +2,7 @@
 
 #include "folder_list.h"
 #include "inspect.h"
+#include "numbers.h"
 #include "out_stream.h"
 #include "paths.h"
 #include "printers.h"
@@ -141,7 +142,7 @@ struct progress {
 
     void draw(std::size_t done, std::size_t total)
     {
-        const std::string text = "checked " + std::to_string(done) + " of " + std::to_string(total) + " files";
+        const std::string text = "checked " + std::to_string(done) + " of " + counted(std::int64_t(total), "file");
         std::string line = "\r" + text;
         if (text.size() < width)
             line.append(width - text.size(), ' ');

@@ -203,8 +203,7 @@ int run_convert(const std::vector<std::string> &paths, const convert_options &op
     } else {
         for (const std::string &s : p.problems)
             convert_say(s);
-        text = output + ": " + std::to_string(p.traces) + (p.traces == 1 ? " trace of " : " traces of ") +
-               std::to_string(p.ns) + " samples at " + microseconds(p.dt) + ", " + order_name + "-endian, from " +
+        text = output + ": " + counted(std::int64_t(p.traces), "trace") + " of " + counted(p.ns, "sample") + " at " + microseconds(p.dt) + ", " + order_name + "-endian, from " +
                std::to_string(p.inputs.size()) + (p.inputs.size() == 1 ? " file" : " files");
         if (!p.skipped.empty())
             text += " (" + std::to_string(p.skipped.size()) + " of another kind skipped)";

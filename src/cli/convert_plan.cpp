@@ -3,6 +3,7 @@
 #include "damage.h"
 #include "folder_list.h"
 #include "inspect.h"
+#include "numbers.h"
 #include "paths.h"
 
 #include <algorithm>
@@ -189,8 +190,8 @@ int places_for(convert_plan &p, coord_index a, coord_index b, coord_index c, coo
     while (places > 0 && !fit(places))
         --places;
     if (places < most)
-        p.problems.push_back(std::string(what) + " are written with up to " + std::to_string(most) +
-                             " decimals; they are stored with " + std::to_string(places) + " (" + word + " " +
+        p.problems.push_back(std::string(what) + " are written with up to " + counted(most, "decimal") +
+                             "; they are stored with " + std::to_string(places) + " (" + word + " " +
                              (places ? "-1" + std::string(std::size_t(places), '0') : "1") +
                              "), the rest rounded");
     if (!fit(0))
@@ -215,8 +216,8 @@ void padding_lines(convert_plan &p)
                 const std::string out = j - i == 1 ? "output trace " + std::to_string(tracl + std::uint64_t(i))
                                                     : "output traces " + std::to_string(tracl + std::uint64_t(i)) +
                                                           "-" + std::to_string(tracl + std::uint64_t(j) - 1);
-                p.problems.push_back(in.path + " " + range + " (" + out + "): " + std::to_string(ns) +
-                                     " samples, padded with " + std::to_string(p.ns - ns) + " zeros to " +
+                p.problems.push_back(in.path + " " + range + " (" + out + "): " + counted(ns, "sample") +
+                                     ", padded with " + counted(p.ns - ns, "zero") + " to " +
                                      std::to_string(p.ns));
                 p.padded += std::uint64_t(j - i);
             }
@@ -261,7 +262,7 @@ std::int16_t su_scalar(int places)
     return places ? static_cast<std::int16_t>(-s) : std::int16_t(1);
 }
 
-std::string microseconds(std::uint16_t dt) { return std::to_string(dt) + " microseconds"; }
+std::string microseconds(std::uint16_t dt) { return counted(dt, "microsecond"); }
 
 bool plan_conversion(const std::vector<std::string> &paths, const std::string &output, bool big_endian,
                      named_format format,

@@ -1,6 +1,7 @@
 #include "damage.h"
 
 #include "common/seis_file.h"
+#include "numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +70,13 @@ void seg2_damage(file_report &r)
         if (bytes <= 0)
             continue;
         const std::int64_t from = b.offset + b.block_size, to = from + bytes;
-        const std::string what = "trace " + std::to_string(b.trace) + ": its " + std::to_string(b.nsamples) +
-                                 " samples of format code " + std::to_string(b.format_code) + " (bytes " +
+        const std::string what = "trace " + std::to_string(b.trace) + ": its " + counted(b.nsamples, "sample") +
+                                 " of format code " + std::to_string(b.format_code) + " (bytes " +
                                  std::to_string(from) + " to " + std::to_string(to - 1) + ")";
         // A data block size of 0 is taken as not stated.
         if (b.data_size != 0 && bytes > std::int64_t(b.data_size))
-            r.warnings.push_back(what + " run past the data block of " + std::to_string(b.data_size) +
-                                 " bytes that its descriptor block declares");
+            r.warnings.push_back(what + (b.nsamples == 1 ? " runs" : " run") + " past the data block of " +
+                                 counted(b.data_size, "byte") + " that its descriptor block declares");
         const auto k = std::size_t(std::lower_bound(blocks.begin(), blocks.end(), from,
                                                     [](const block_span &s, std::int64_t v) { return s.start < v; }) -
                                    blocks.begin());
@@ -85,7 +86,7 @@ void seg2_damage(file_report &r)
         else if (k < blocks.size() && blocks[k].start < to)
             hit = &blocks[k];
         if (hit)
-            r.warnings.push_back(what + " run into the descriptor block of trace " + std::to_string(hit->trace) +
+            r.warnings.push_back(what + (b.nsamples == 1 ? " runs" : " run") + " into the descriptor block of trace " + std::to_string(hit->trace) +
                                  " (bytes " + std::to_string(hit->start) + " to " + std::to_string(hit->end - 1) +
                                  ")");
     }
