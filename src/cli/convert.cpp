@@ -122,7 +122,6 @@ void write_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, c
 // each trace written as it is read.
 bool write_traces(convert_plan &p, su_output &out, su_byte_order order)
 {
-    array_buffer array;
     std::uint32_t tracl = 1;
     for (const convert_input &in : p.inputs) {
         trace_writer w{&p, &in, &out, order, tracl, 0, false, {}};
@@ -132,7 +131,7 @@ bool write_traces(convert_plan &p, su_output &out, su_byte_order order)
         options.keep_headers = false;
         options.format = in.format;
         options.each_trace = &each;
-        inspect(in.path, options, array, r);
+        inspect(in.path, options, r);
         if (!w.error.empty()) {
             convert_say(w.error + "; nothing written");
             return false;

@@ -1,6 +1,5 @@
 #include "convert_plan.h"
 
-#include "damage.h"
 #include "folder_list.h"
 #include "inspect.h"
 #include "numbers.h"
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace cli {
 
@@ -34,12 +32,6 @@ bool list_inputs(const std::vector<std::string> &paths, convert_plan &p)
         p.inputs.push_back(std::move(in));
     }
     return true;
-}
-
-void keep_first_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order)
-{
-    if (trace == 1)
-        std::memcpy(ctx, header, su_header_size);
 }
 
 // One interval for every trace: the first found, and each other against it.
@@ -87,7 +79,6 @@ void longest(convert_plan &p, std::uint32_t ns, const std::string &where)
 // and interval.
 bool make_plan(convert_plan &p, const std::string &output)
 {
-    array_buffer array;
     std::int32_t position = 0;
     for (convert_input &in : p.inputs) {
         if (in.skipped) {
@@ -102,17 +93,7 @@ bool make_plan(convert_plan &p, const std::string &output)
         inspect_options options;
         options.trace_read = false;
         options.format = in.format;
-        options.header_query = false;
-        inspect(in.path, options, array, r);
-        // An SU file's first header gives the interval; the others are
-        // not kept (a long line holds many).
-        std::uint8_t su_first[su_header_size] = {};
-        if (r.kind == file_kind::su) {
-            query_su(r, su_visitor{su_first, keep_first_header});
-            look_for_damage(r);
-        } else if (r.seismic()) {
-            query(r, options, array);
-        }
+        inspect(in.path, options, r);
         if (in.in_folder && skipped_in_folder(r)) {
             p.skipped.push_back(in.path);
             in.skipped = true;
@@ -137,7 +118,7 @@ bool make_plan(convert_plan &p, const std::string &output)
             in.ntraces = static_cast<std::int32_t>(p.words.size() - in.first_words);
         } else if (r.ntraces > 0) {
             in.su_ns = static_cast<std::uint32_t>(r.nsamples);
-            if (!same_interval(p, su_load16(su_first + su_dt_offset, r.order), in.path))
+            if (!same_interval(p, su_load16(r.su_first + su_dt_offset, r.order), in.path))
                 return false;
             longest(p, in.su_ns, in.path);
         }

@@ -70,8 +70,13 @@ struct file_report {
     // let go: every trace's range is empty (the file strings are kept).
     bool trace_strings_dropped = false;
 
-    // SU: each header the scan counted, 240 bytes as stored.
-    std::vector<std::uint8_t> su_headers;
+    // SU: how many headers the scan counted, and the first and the last of
+    // them, 240 bytes each as stored.  Every header before the last holds
+    // the first one's sample count and interval (the scan stops at one
+    // that differs), so these two say what all of them do, in memory that
+    // does not grow with the file.
+    std::size_t su_headers_counted = 0;
+    std::uint8_t su_first[su_header_size] = {}, su_last[su_header_size] = {};
 
     // The header query's answer (valid when query.error is 0) and the two
     // calls.  The trace read runs only after a header query that succeeded.
@@ -86,8 +91,12 @@ struct file_report {
 
     bool seismic() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed || kind == file_kind::su; }
     bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
-    std::size_t su_header_count() const { return su_headers.size() / su_header_size; }
-    const std::uint8_t *su_header(std::size_t i) const { return su_headers.data() + i * su_header_size; }
+    std::size_t su_header_count() const { return su_headers_counted; }
+    // The sample count of SU header i (from 0) of those counted.
+    std::uint32_t su_ns(std::size_t i) const
+    {
+        return su_load16((i + 1 == su_headers_counted ? su_last : su_first) + su_ns_offset, order);
+    }
     std::string_view text(const string_ref &s) const { return {string_bytes.data() + s.offset, s.length}; }
     // Whether both calls that ran succeeded.
     bool read_ok() const { return seismic() && query.error == 0 && (!read.run || read.error == 0); }

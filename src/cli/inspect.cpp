@@ -103,34 +103,27 @@ void on_repeat(void *ctx, int trace, int first)
     t.strings_of = f.strings_of;
 }
 
-struct su_collector {
-    std::vector<std::uint8_t> *headers;
-    std::int64_t file_size;
-};
-
-void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
+void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order)
 {
-    const su_collector &c = *static_cast<su_collector *>(ctx);
-    if (trace == 1) {
-        // Room for as many headers as the file holds traces of the first one's size.
-        const std::int64_t step = su_header_size + 4 * std::int64_t(su_load16(header + su_ns_offset, order));
-        c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
-    }
-    c.headers->insert(c.headers->end(), header, header + su_header_size);
+    file_report &r = *static_cast<file_report *>(ctx);
+    r.su_headers_counted = static_cast<std::size_t>(trace);
+    if (trace == 1)
+        std::memcpy(r.su_first, header, su_header_size);
+    std::memcpy(r.su_last, header, su_header_size);
 }
 
 } // namespace
 
-void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &r)
+void inspect(const std::string &path, const inspect_options &options, file_report &r)
 {
     r = file_report();
     r.path = path;
     tell_format(path, options.format, r);
     if (r.seismic() && options.header_query)
-        query(r, options, array);
+        query(r, options);
 }
 
-void query(file_report &r, const inspect_options &options, array_buffer &)
+void query(file_report &r, const inspect_options &options)
 {
     const std::string &path = r.path;
     r.query.run = true;
@@ -147,8 +140,7 @@ void query(file_report &r, const inspect_options &options, array_buffer &)
         if (r.traces.empty())
             r.file_strings_end = r.seg2_strings.size();
     } else {
-        su_collector collector{&r.su_headers, r.size};
-        query_su(r, su_visitor{&collector, options.keep_headers ? on_su_header : nullptr});
+        query_su(r, su_visitor{&r, options.keep_headers ? on_su_header : nullptr});
     }
     if (r.query.error == 0 && options.trace_read)
         read_traces(r, options.each_trace);

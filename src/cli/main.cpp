@@ -46,13 +46,12 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
     int status = exit_ok;
     std::string text;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
     options.keep_trace_strings = false;  // info shows the file strings only
     for (const std::string &path : files) {
         cli::file_report r;
-        inspect(path, options, array, r);
+        inspect(path, options, r);
         if (!r.read_ok())
             status = exit_unread;
         if (!r.seismic())
@@ -75,13 +74,12 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
 int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys, cli::named_format format)
 {
     cli::file_report r;
-    cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
     options.trace_read = false;
     // An SU file's headers are printed as its scan reads them.
     options.header_query = false;
-    inspect(path, options, array, r);
+    inspect(path, options, r);
     if (!r.seismic()) {
         say_not_read("headers", r);
         return exit_unread;
@@ -104,7 +102,7 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
             options.dropped_string = cli::seg2_keywords::take;
             options.dropped_ctx = &columns;
         }
-        query(r, options, array);
+        query(r, options);
     }
     if (!(su ? cli::su_headers(r, json, keys, stdout)
              : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout, keys ? nullptr : &columns))) {

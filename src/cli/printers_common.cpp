@@ -29,8 +29,10 @@ bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
         for (const seg2_trace &t : r.traces)
             take(t.block.nsamples);
     } else {
-        for (std::size_t i = 0; i < r.su_header_count(); ++i)
-            take(su_load16(r.su_header(i) + su_ns_offset, r.order));
+        if (r.su_header_count() > 0) {
+            take(r.su_ns(0));
+            take(r.su_ns(r.su_header_count() - 1));
+        }
     }
     return any;
 }

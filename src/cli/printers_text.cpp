@@ -111,7 +111,7 @@ std::string info_text(const file_report &r)
         if (r.kind == file_kind::su && r.su_header_count() > 0)
             field(out, "sample interval",
                   plain_decimal(r.dt) + " s (dt " +
-                      counted(su_load16(r.su_header(0) + su_dt_offset, r.order), "microsecond") + ")");
+                      counted(su_load16(r.su_first + su_dt_offset, r.order), "microsecond") + ")");
         else
             field(out, "sample interval", plain_decimal(r.dt) + " s");
         field(out, "record length", plain_decimal(record_length(r)) + " s");
