@@ -152,7 +152,14 @@ TEST_P(FormatTold, EveryCommandAndFolderWalkTellsItTheSameWay)
 
     const json h = parse(headers.out);
     EXPECT_EQ(h.value("format", ""), c.format);
-    EXPECT_EQ(joined_lines(h["problems"]), lib.query_err);
+    json header_lines = h["problems"];
+    if (c.format_option && std::string(c.format_option) == "su" && c.warning) {
+        // The SEG-2 file read as SU is said to be one first.
+        ASSERT_FALSE(header_lines.empty());
+        EXPECT_TRUE(matches(header_lines[0].get<std::string>(), c.warning)) << header_lines[0];
+        header_lines.erase(0);
+    }
+    EXPECT_EQ(joined_lines(header_lines), lib.query_err);
     EXPECT_EQ(headers.status, lib.query_rc ? 1 : 0);
 
     EXPECT_EQ(check.status, info.status);

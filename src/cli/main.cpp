@@ -7,6 +7,7 @@
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
 #include "convert.h"
+#include "damage.h"
 #include "inspect.h"
 #include "out_stream.h"
 #include "plot.h"
@@ -87,6 +88,8 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
         return exit_unread;
     }
     const bool su = r.kind == cli::file_kind::su;
+    if (su)
+        cli::look_for_damage(r);  // before the scan: a SEG-2 file read as SU
     cli::seg2_keywords columns;  // the CSV's columns, when the strings are let go
     if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
@@ -112,8 +115,9 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
         return exit_unread;
     }
     if (!json)
-        for (const std::string &line : r.query.lines)
-            std::fprintf(stderr, "%s\n", line.c_str());
+        for (const auto *lines : {&r.warnings_first, &r.query.lines})
+            for (const std::string &line : *lines)
+                std::fprintf(stderr, "%s\n", line.c_str());
     return r.query.error ? exit_unread : exit_ok;
 }
 
