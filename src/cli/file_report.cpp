@@ -16,18 +16,6 @@ const char *byte_order_name(const file_report &r)
     return r.order == su_byte_order::little ? "little" : "big";
 }
 
-int seg2_quarter_bytes(int code)
-{
-    switch (code) {
-    case 1: return 8;
-    case 2: return 16;
-    case 3: return 10;
-    case 4: return 16;
-    case 5: return 32;
-    default: return 0;
-    }
-}
-
 std::int64_t trace_bytes(const file_report &r)
 {
     std::int64_t sum = 0;

@@ -106,10 +106,6 @@ struct file_report {
 const char *format_name(const file_report &r);  // "SEG-2", "SU" or null
 const char *byte_order_name(const file_report &r);
 
-// Bytes per sample of a SEG-2 data format code, times 4 (code 3 packs
-// four samples in 10 bytes); 0 for a non-standard code.
-int seg2_quarter_bytes(int code);
-
 // The file's bytes that its traces account for: SEG-2 descriptor blocks
 // and the samples their counts and format codes call for; SU headers and
 // samples.
