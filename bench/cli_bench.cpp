@@ -10,19 +10,16 @@
 //   convert  `seisio convert FOLDER -o line.su` of the same shot records
 //            against that header query and trace read of every file plus a
 //            plain write of the output's bytes (limit: 2 times that);
-<<<<<<< HEAD
 //   memory   the peak resident memory of `seisio info`, `check` and
 //            `convert` as the input grows: SU files of a quarter, half and
 //            all of --cli_size_mb (limit for convert: 256 MiB), and crafted
 //            SEG-2 files of 16,383 pointers to one block of 5,000 to 20,000
 //            samples, which declare up to 1.3 GB of samples in 145 KB
 //            (limit for info and check: 64 MiB); flat: the largest input's
-//            peak at most 16 MiB above the smallest's.
-=======
+//            peak at most 16 MiB above the smallest's;
 //   plot     `seisio plot RECORD -o picture.png` of the example shot record
 //            (48 traces of 2000 samples), the picture of the default size,
 //            against `seisio info RECORD` (limit: 10 times that).
->>>>>>> main
 // The iteration time is the median over iterations; the summary at the end
 // gives the ratios and whether each limit was met.
 //

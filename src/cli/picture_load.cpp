@@ -125,27 +125,6 @@ void fill_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, co
                               su_word_int(su_header, su_word("scalco"), f.order)});
 }
 
-// The trace read gives the traces of a SEG-2 file back to back, each in
-// its own length: each is moved to its own column, zeros after its end.
-void columns_of_own_lengths(gather &g)
-{
-    const std::size_t ns = std::size_t(g.nsamples);
-    std::size_t packed = 0;
-    for (std::int32_t n : g.trace_samples)
-        packed += std::size_t(n);
-    if (packed == ns * g.trace_samples.size() || packed > g.samples.size())
-        return;
-    std::vector<float> columns(g.samples.size(), 0.0f);
-    std::size_t from = 0;
-    for (std::size_t t = 0; t < g.trace_samples.size(); ++t) {
-        const std::size_t n = std::size_t(g.trace_samples[t]);
-        std::copy(g.samples.begin() + std::ptrdiff_t(from), g.samples.begin() + std::ptrdiff_t(from + n),
-                  columns.begin() + std::ptrdiff_t(t * ns));
-        from += n;
-    }
-    g.samples.swap(columns);
-}
-
 } // namespace
 
 bool load_gather(const std::string &path, named_format format, gather &g, std::vector<std::string> &lines)
@@ -174,7 +153,6 @@ bool load_gather(const std::string &path, named_format format, gather &g, std::v
         for (const seg2_trace &t : r.traces)
             g.nsamples = std::max<std::int32_t>(g.nsamples, static_cast<std::int32_t>(t.block.nsamples));
     g.dt = r.dt > 0 && std::isfinite(r.dt) ? r.dt : 0.0;
-<<<<<<< HEAD
     if (g.ntraces > 0 && g.nsamples > 0)
         g.samples.assign(std::size_t(g.ntraces) * std::size_t(g.nsamples), 0.0f);
     g.trace_samples.assign(std::size_t(g.ntraces > 0 ? g.ntraces : 0), 0);
@@ -191,19 +169,6 @@ bool load_gather(const std::string &path, named_format format, gather &g, std::v
         seg2_labels(r, g);
     else
         su_labels(r, fill.su_words, g);
-=======
-    const std::size_t n = std::size_t(r.ntraces) * std::size_t(r.nsamples);
-    if (n > 0)
-        g.samples.assign(array.data(), array.data() + n);
-    array.done();
-    g.trace_samples.assign(std::size_t(g.ntraces), g.nsamples);
-    if (r.is_seg2()) {
-        seg2_labels(r, g);
-        columns_of_own_lengths(g);
-    } else {
-        su_labels(r, g);
-    }
->>>>>>> main
     if (!std::isfinite(g.delay))
         g.delay = 0;
     return true;
