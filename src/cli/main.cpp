@@ -4,6 +4,7 @@
 //   seisio check PATH...     which files of a folder read and which fail
 //   seisio convert INPUT... -o OUTPUT.su   records into one SU file
 //   seisio plot FILE [-o OUT.png]           a picture of a record
+//   seisio report PATH... -o OUTDIR         a survey's page of pictures and flags
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
 #include "convert.h"
@@ -13,6 +14,7 @@
 #include "plot.h"
 #include "printers.h"
 #include "seisio_version.h"
+#include "survey_report.h"
 
 #include <CLI/CLI.hpp>
 
@@ -165,7 +167,8 @@ int run(int argc, char **argv)
                "  seisio headers --json line1.su              the same as one JSON document\n"
                "  seisio check field_data/                    which files of a folder read and which fail\n"
                "  seisio convert field_data/ -o line1.su      field records into one SU file\n"
-               "  seisio plot shot1001.dat                    a picture of a record, shot1001.png");
+               "  seisio plot shot1001.dat                    a picture of a record, shot1001.png\n"
+               "  seisio report field_data/ -o qc/            a page of every record's picture and flags");
 
     std::vector<std::string> info_files, check_paths, keys;
     std::string headers_file, info_format, headers_format, check_format;
@@ -251,16 +254,30 @@ int run(int argc, char **argv)
     plot->footer("Examples:\n"
                  "  seisio plot shot1001.dat\n"
                  "  seisio plot --style wiggle --traces 1:24 -o near.png shot1001.su");
+    std::vector<std::string> report_paths;
+    cli::report_options report_options;
+    std::string report_format;
+    CLI::App *report = app.add_subcommand(
+        "report", "A survey's records (folders recursively, in natural order of names) as a static page to open "
+                  "in a browser: OUTDIR/index.html with a row, a thumbnail and a picture per record, flags for what "
+                  "looks wrong, a map of the shots, and OUTDIR/report.json with the same values.  Run again, only "
+                  "the records whose file changed are drawn anew.");
+    report->add_option("PATH", report_paths, "SEG-2 or SU files and folders")->required();
+    report->add_option("-o,--output", report_options.outdir, "the report's folder (made when missing)")->required();
+    add_format_option(report, report_format, "Read the files named (not the files found in folders)");
+    report->add_option("-j,--jobs", report_options.jobs, "files read and drawn at the same time (default: one per core)")
+        ->check(CLI::Range(1u, 4096u));
+    report->footer("Example: seisio report field_data/ -o qc/");
 
     // A first word that is no command or option of the program is named
     // (CLI11 would only say that a command is missing).
     if (argc > 1) {
         const std::string first = argv[1];
         bool known = first == "-h" || first == "--help" || first == "--version";
-        for (const CLI::App *sub : {info, headers, check, convert, plot})
+        for (const CLI::App *sub : {info, headers, check, convert, plot, report})
             known = known || first == sub->get_name();
         if (!known) {
-            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check, convert and plot (see seisio --help)\n",
+            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check, convert, plot and report (see seisio --help)\n",
                          first[0] == '-' ? "option" : "command", argv[1]);
             return exit_usage;
         }
@@ -271,7 +288,7 @@ int run(int argc, char **argv)
         if (e.get_exit_code() == 0)
             return app.exit(e);
         std::string command = "seisio";
-        for (const CLI::App *sub : {info, headers, check, convert, plot})
+        for (const CLI::App *sub : {info, headers, check, convert, plot, report})
             if (sub->count() > 0)
                 command += " " + sub->get_name();
         std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(), command.c_str());
@@ -293,6 +310,10 @@ int run(int argc, char **argv)
     if (convert->parsed()) {
         convert_options.format = format_of(convert_format);
         return cli::run_convert(convert_inputs, convert_options);
+    }
+    if (report->parsed()) {
+        report_options.format = format_of(report_format);
+        return cli::run_report(report_paths, report_options);
     }
     cli::check_options options;
     options.json = check_json;
