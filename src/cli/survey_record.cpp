@@ -206,15 +206,22 @@ bool dead_trace(const float *v, std::size_t n)
 
 bool clipped_trace(const float *v, std::size_t n)
 {
-    float peak = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        peak = std::max(peak, std::fabs(v[i]));
+    if (n == 0)
+        return false;
+    // The extremes in one pass the compiler can vectorise (a NaN sample
+    // is passed over).
+    float lo = v[0], hi = v[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        lo = v[i] < lo ? v[i] : lo;
+        hi = v[i] > hi ? v[i] : hi;
+    }
+    const float peak = std::max(-lo, hi);
     if (!(peak > 0) || !std::isfinite(peak))
         return false;
     const float step = peak / 16;
     bool run_found = false;
     for (std::size_t i = 0; i < n && !run_found;) {
-        if (std::fabs(v[i]) != peak) {
+        if (v[i] != peak && v[i] != -peak) {
             ++i;
             continue;
         }
