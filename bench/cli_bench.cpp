@@ -12,7 +12,11 @@
 //            plain write of the output's bytes (limit: 2 times that);
 //   plot     `seisio plot RECORD -o picture.png` of the example shot record
 //            (48 traces of 2000 samples), the picture of the default size,
-//            against `seisio info RECORD` (limit: 10 times that).
+//            against `seisio info RECORD` (limit: 10 times that);
+//   report   `seisio report FOLDER -o QC` of the shot records, each time
+//            into a new folder (every record drawn), against `seisio check`
+//            of the folder (limit: 30 times that), and once more into the
+//            same folder, where nothing changed and nothing is drawn.
 // The iteration time is the median over iterations; the summary at the end
 // gives the ratios and whether each limit was met.
 //
@@ -299,6 +303,41 @@ void bm_convert_seisio(benchmark::State &state, std::string key, const std::stri
     times[key] = median(t);
 }
 
+// seisio report of the shot records: into a new folder each run (every
+// record read and drawn), or again into the same folder (`again`: nothing
+// changed, nothing drawn).
+void bm_report_seisio(benchmark::State &state, std::string key, const std::string *dir, bool again)
+{
+    const std::string qc = output + "/qc", out = output + "/report.txt";
+    const std::vector<std::string> args{"report", *dir, "-o", qc};
+    std::error_code ec;
+    fs::remove_all(qc, ec);
+    const std::string want = std::to_string(opt.shots) + " records, 0 flagged, 0 unreadable, 0 skipped";
+    if (run_seisio(args, out) != 0 || last_line(out).find(want) == std::string::npos) {
+        state.SkipWithError(("seisio report did not say: " + want).c_str());
+        return;
+    }
+    std::vector<double> t;
+    for (auto _ : state) {
+        if (!again)
+            fs::remove_all(qc, ec);
+        const auto t0 = clock_type::now();
+        const int rc = run_seisio(args, out);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0) {
+            state.SkipWithError("seisio report failed");
+            return;
+        }
+    }
+    std::uint64_t bytes = 0;
+    for (const auto &e : fs::directory_iterator(qc))
+        bytes += e.file_size();
+    state.counters["MB_out"] = double(bytes) / 1e6;
+    fs::remove_all(qc, ec);
+    times[key] = median(t);
+}
+
 // A run of the program per iteration, its standard output into `out`.
 void bm_program(benchmark::State &state, std::string key, std::vector<std::string> args, std::string out)
 {
@@ -391,6 +430,11 @@ void summary(const std::vector<bench_file> &big)
     line("convert of " + std::to_string(opt.shots) + " shots / library + plain write", convert + "seisio",
          convert + "library_and_plain_write", 2);
     line("plot of the 48-trace record / info of it", "plot/48_traces/seisio_plot", "plot/48_traces/seisio_info", 10);
+    const std::string report = "report/" + std::to_string(opt.shots) + "_shots/";
+    line("report of " + std::to_string(opt.shots) + " shots / check", report + "seisio",
+         "check/" + std::to_string(opt.shots) + "_shots/seisio", 30);
+    line("report again, nothing changed / check", report + "seisio_again",
+         "check/" + std::to_string(opt.shots) + "_shots/seisio", 0);
 }
 
 } // namespace
@@ -461,6 +505,9 @@ int main(int argc, char **argv)
     const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
     add(convert + "library_and_plain_write", bm_convert_reference, &shot_files);
     add(convert + "seisio", bm_convert_seisio, &shots);
+    const std::string report = "report/" + std::to_string(opt.shots) + "_shots/";
+    add(report + "seisio", bm_report_seisio, &shots, false);
+    add(report + "seisio_again", bm_report_seisio, &shots, true);
 #ifdef SEISIO_EXAMPLE_RECORD
     const std::string record = SEISIO_EXAMPLE_RECORD "/shot1001.dat";
     add("plot/48_traces/seisio_info", bm_program, std::vector<std::string>{"info", record}, std::string("info.txt"));

@@ -2,6 +2,7 @@
 
 #include "convert_plan.h"
 #include "paths.h"
+#include "segy_output.h"
 #include "su/su_header_words.h"
 #include "su_output.h"
 #include "inspect.h"
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -34,9 +36,11 @@ constexpr int word_at(const char *name)
     return -1;
 }
 
-// The header of a SEG-2 trace, by the table of docs/seisio.md.
-void seg2_header(std::uint8_t *h, const seg2_trace_words &w, std::uint32_t tracl, const convert_plan &p,
-                 su_byte_order o)
+// The header of a SEG-2 trace, by the table of docs/seisio.md; in SEG-Y
+// also its record's place among the inputs as the ensemble's number, and
+// its place in the record as the trace's number in the ensemble.
+void seg2_header(std::uint8_t *h, const seg2_trace_words &w, std::uint32_t tracl, const convert_input &in,
+                 std::int32_t in_record, const convert_plan &p, su_byte_order o)
 {
     std::memset(h, 0, su_header_size);
     auto put32 = [&](int at, std::int32_t v) { su_store32(h + at, static_cast<std::uint32_t>(v), o); };
@@ -62,17 +66,22 @@ void seg2_header(std::uint8_t *h, const seg2_trace_words &w, std::uint32_t tracl
     coord(word_at("gy"), c_gy, p.coord_places);
     put16(word_at("counit"), 1);
     put16(word_at("delrt"), w.delrt);
-    put16(su_ns_offset, static_cast<std::int32_t>(p.ns));
+    put16(su_ns_offset, p.ns_word());
     put16(su_dt_offset, p.dt);
     put16(word_at("year"), w.year);
     put16(word_at("day"), w.day);
     put16(word_at("hour"), w.hour);
     put16(word_at("minute"), w.minute);
     put16(word_at("sec"), w.sec);
+    if (p.to == output_kind::segy) {
+        put32(word_at("cdp"), in.position);
+        put32(word_at("cdpt"), in_record);
+    }
 }
 
-// The second pass: every input read as check reads it, its traces written.
-bool write_traces(convert_plan &p, su_output &out, su_byte_order order)
+// The second pass: every input read as check reads it, its traces written
+// (su_output or segy_output).
+template <class Output> bool write_traces(convert_plan &p, Output &out, su_byte_order order)
 {
     array_buffer array;
     std::uint32_t tracl = 1;
@@ -108,13 +117,13 @@ bool write_traces(convert_plan &p, su_output &out, su_byte_order order)
             if (in.seg2) {
                 const seg2_trace_words &w = p.words[in.first_words + std::size_t(i)];
                 ns = w.ns;
-                seg2_header(h, w, tracl, p, order);
+                seg2_header(h, w, tracl, in, i + 1, p, order);
             } else {
                 std::memcpy(h, r.su_header(std::size_t(i)), su_header_size);
                 if (r.order != order)
                     su_reverse_header(h);
                 if (ns != p.ns)
-                    su_store16(h + su_ns_offset, static_cast<std::uint16_t>(p.ns), order);
+                    su_store16(h + su_ns_offset, p.ns_word(), order);
             }
             if (!out.put_trace(h, samples + at, ns, p.ns - ns, &error)) {
                 array.done();
@@ -130,28 +139,91 @@ bool write_traces(convert_plan &p, su_output &out, su_byte_order order)
 
 } // namespace
 
-int run_convert(const std::vector<std::string> &paths, const convert_options &options)
+output_kind output_kind_by_name(const std::string &path)
 {
-    const std::string &output = options.output;
-    const su_byte_order order = options.big_endian ? su_byte_order::big : su_byte_order::little;
-    convert_plan p;
-    if (!plan_conversion(paths, output, options.big_endian, options.format, p))
-        return exit_failed;
+    auto ends = [&](const char *suffix) {
+        const std::size_t n = std::strlen(suffix);
+        if (path.size() < n)
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i])
+                return false;
+        return true;
+    };
+    return ends(".sgy") || ends(".segy") ? output_kind::segy : output_kind::su;
+}
 
-    su_output out(output, order);
+namespace {
+
+bool write_su(convert_plan &p, const convert_options &options)
+{
+    const su_byte_order order = options.big_endian ? su_byte_order::big : su_byte_order::little;
+    su_output out(options.output, order);
     std::string error;
     if (!out.open(&error)) {
         convert_say(error + "; nothing written");
-        return exit_failed;
+        return false;
     }
     if (!write_traces(p, out, order))
-        return exit_failed;
+        return false;
     if (!out.commit(&error)) {
         convert_say(error + "; nothing written");
-        return exit_failed;
+        return false;
     }
+    return true;
+}
 
-    const char *order_name = options.big_endian ? "big" : "little";
+bool write_segy(convert_plan &p, const convert_options &options)
+{
+    segy_output out(options.output);
+    std::vector<std::string> inputs;
+    for (const convert_input &in : p.inputs)
+        inputs.push_back(in.path);
+    segy_text_facts facts;
+    facts.traces = p.traces;
+    facts.samples = p.ns;
+    facts.interval = microseconds(p.interval);
+    facts.ibm = options.ibm;
+    segy_binary_values binary;
+    binary.traces_per_ensemble = p.ensemble_traces;
+    binary.interval = p.interval;
+    binary.samples = p.ns;
+    binary.format = options.ibm ? segy_sample_format::ibm : segy_sample_format::ieee;
+    binary.measurement_system = p.measurement;
+    binary.traces = p.traces;
+    std::string error;
+    if (!out.open(segy_text_lines(p.survey, inputs, facts), options.ascii, binary, &error)) {
+        convert_say(error + "; nothing written");
+        return false;
+    }
+    if (!write_traces(p, out, su_byte_order::big))
+        return false;
+    if (!out.commit(&error)) {
+        convert_say(error + "; nothing written");
+        return false;
+    }
+    if (out.unheld() > 0)
+        p.problems.push_back(std::to_string(out.unheld()) +
+                             (out.unheld() == 1 ? " sample is NaN or infinite" : " samples are NaN or infinite") +
+                             ", which IBM floats cannot hold: NaN written as 0, infinities as the largest IBM "
+                             "value of their sign");
+    return true;
+}
+
+} // namespace
+
+int run_convert(const std::vector<std::string> &paths, const convert_options &options)
+{
+    const std::string &output = options.output;
+    const bool segy = options.to == output_kind::segy;
+    convert_plan p;
+    if (!plan_conversion(paths, options, p))
+        return exit_failed;
+    if (!(segy ? write_segy(p, options) : write_su(p, options)))
+        return exit_failed;
+
+    const char *order_name = segy || options.big_endian ? "big" : "little";
+    const double interval = segy ? p.interval : p.dt;
     std::string text;
     if (options.json) {
         nlohmann::ordered_json inputs = nlohmann::ordered_json::array();
@@ -167,12 +239,14 @@ int run_convert(const std::vector<std::string> &paths, const convert_options &op
         for (const std::string &s : p.problems)
             problems.push_back(native_to_utf8(s));
         const nlohmann::ordered_json doc = {{"output", native_to_utf8(output)},
+                                            {"format", segy ? "SEG-Y" : "SU"},
+                                            {"sample_format", segy && options.ibm ? "IBM" : "IEEE"},
                                             {"byte_order", order_name},
                                             {"inputs", std::move(inputs)},
                                             {"skipped", std::move(skipped)},
                                             {"traces", p.traces},
                                             {"samples_per_trace", p.ns},
-                                            {"sample_interval", p.dt / 1e6},
+                                            {"sample_interval", interval / 1e6},
                                             {"padded_traces", p.padded},
                                             {"problems", std::move(problems)}};
         text = doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
@@ -180,7 +254,10 @@ int run_convert(const std::vector<std::string> &paths, const convert_options &op
         for (const std::string &s : p.problems)
             convert_say(s);
         text = output + ": " + std::to_string(p.traces) + (p.traces == 1 ? " trace of " : " traces of ") +
-               std::to_string(p.ns) + " samples at " + microseconds(p.dt) + ", " + order_name + "-endian, from " +
+               std::to_string(p.ns) + " samples at " + microseconds(interval) + ", " +
+               (segy ? std::string("SEG-Y revision 2.0 in ") + (options.ibm ? "IBM" : "IEEE") + " floats"
+                     : std::string(order_name) + "-endian") +
+               ", from " +
                std::to_string(p.inputs.size()) + (p.inputs.size() == 1 ? " file" : " files");
         if (!p.skipped.empty())
             text += " (" + std::to_string(p.skipped.size()) + " of another kind skipped)";
