@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,10 +37,9 @@ namespace fs = std::filesystem;
 // change of how they are drawn changes picture_version, so that a report
 // made before is redrawn whole.
 constexpr int thumb_width = 240, thumb_height = 150;
-constexpr int picture_width = 800, picture_height = 600;
+constexpr int picture_width = 640, picture_height = 480;
 constexpr const char *picture_version = "1";
 
-constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
 constexpr auto progress_after = std::chrono::milliseconds(500);
 constexpr auto progress_every = std::chrono::milliseconds(100);
 
@@ -336,12 +336,12 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
     std::vector<survey_record> records(n);
     std::vector<std::vector<std::string>> problems(n);
     std::atomic<std::size_t> next{0}, done{0};
-    memory_budget budget(array_budget);
+    std::mutex mutex;
+    std::condition_variable finished;
     unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
     jobs = std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(n, 1))));
 
     auto work = [&] {
-        array_buffer array(&budget);
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= n)
@@ -356,7 +356,7 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
                     r.lines = {f.error};
                 } else {
                     const named_format format = f.in_folder ? named_format::none : options.format;
-                    examine_record(f.path, f.in_folder, format, array, r);
+                    examine_record(f.path, f.in_folder, format, r);
                     if (r.readable)
                         draw_pictures(r, format, dir, problems[i]);
                 }
@@ -364,7 +364,12 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
                 r.readable = false;
                 r.lines = {std::string("internal error: ") + e.what()};
             }
-            ++done;
+            // The main thread looks every progress_every, and is woken
+            // for the last record only.
+            if (++done == n) {
+                std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_one();
+            }
         }
     };
     std::vector<std::thread> threads;
@@ -374,7 +379,10 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
     const bool terminal = stderr_is_terminal();
     progress bar;
     while (done.load() < n) {
-        std::this_thread::sleep_for(progress_every);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            finished.wait_for(lock, progress_every, [&] { return done.load() == n; });
+        }
         if (terminal && std::chrono::steady_clock::now() - start > progress_after)
             bar.draw(done.load(), n);
     }
