@@ -253,7 +253,7 @@ int run(int argc, char **argv)
     plot->add_option("--traces", plot_options.traces, "only traces A to B (A:B, A:, :B or A; counted from 1)");
     plot->add_option("--gain", plot_gain, "trace (default): each trace by its own peak; record: all by the record's")
         ->check(CLI::IsMember({"trace", "record"}));
-    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1200x800)")
+    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1000x700)")
         ->check([&](const std::string &text) {
             cli::picture_options o;
             return cli::parse_picture_size(text, o) ? std::string()
