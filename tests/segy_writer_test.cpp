@@ -99,6 +99,40 @@ TEST(SegyIbmEncode, NearestForEveryKindOfFloat)
     }
 }
 
+// The loops over many floats give segy_float_to_ibm's bits, on every
+// vector level this processor runs, in both byte orders, blocks with
+// subnormals, infinities and NaN among them included.
+TEST(SegyIbmEncode, LoopsAsOneValueAtATime)
+{
+    std::mt19937 rng(2026);
+    std::vector<float> in(3000);
+    for (float &v : in)
+        v = from_bits(static_cast<std::uint32_t>(rng()));
+    for (std::size_t i = 0; i < 1000; ++i)  // the first blocks of normal floats only
+        if (!std::isnormal(in[i]))
+            in[i] = 1.5f;
+    in[2000] = std::numeric_limits<float>::denorm_min();
+    in[2001] = -std::numeric_limits<float>::infinity();
+    for (int level = 0; level <= static_cast<int>(cpu_vector_isa()); ++level)
+        for (bool big : {false, true}) {
+            std::vector<std::uint8_t> out(4 * in.size() + 1);
+            std::size_t unheld = 0;
+            for (float v : in)
+                unheld += !std::isfinite(v);
+            EXPECT_EQ(segy_floats_to_ibm(in.data(), in.size(), big, out.data() + 1, static_cast<vector_isa>(level)),
+                      unheld);
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                const std::uint8_t *p = out.data() + 1 + 4 * i;
+                const std::uint32_t got = big ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | p[2] << 8 | p[3]
+                                              : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | p[1] << 8 | p[0];
+                if (got != segy_float_to_ibm(in[i])) {
+                    ADD_FAILURE() << "level " << level << (big ? " big" : " little") << ": value " << i;
+                    break;
+                }
+            }
+        }
+}
+
 TEST(SegyIbmEncode, SamplesBigEndianInEitherFormat)
 {
     const float in[3] = {1.0f, -118.625f, 0.5f};

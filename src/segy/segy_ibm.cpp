@@ -4,6 +4,7 @@
 #include "common/float_conv.h"
 #include "common/vector_target.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -125,27 +126,88 @@ void segy_ibm_to_float_in_place(void *buf, std::size_t count, bool big_endian, v
         convert<false>(b, count, isa);
 }
 
+namespace {
+
+// The nearest IBM float of a float of bits `bits`, by integer work alone
+// and without branches, for zero and floats of float's normal range;
+// `special` is set for the others (subnormals, infinities, NaN), whose
+// bits must come from segy_float_to_ibm.  A normal float is m * 2^(x - 24)
+// with m its 24-bit significand and x = biased exponent - 126; as IBM,
+// f * 16^(q - 24/4) with q = ceil(x / 4) and f = m / 2^(4q - x), rounded.
+__attribute__((always_inline)) inline std::uint32_t ibm_of_bits(std::uint32_t bits, std::uint32_t &special)
+{
+    const std::uint32_t sign = bits & 0x80000000u;
+    const std::int32_t biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
+    const std::uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const std::int32_t x = biased - 126;
+    const std::int32_t q = ((x + 131) >> 2) - 32;  // ceil(x / 4), from a shift of a positive value
+    const std::uint32_t shift = static_cast<std::uint32_t>(4 * q - x);  // 0 to 3
+    // Ties to even: add half less one, and one more when the last bit kept is 1.
+    const std::uint32_t half = (1u << shift) >> 1;
+    const std::uint32_t add = shift ? half - 1 + ((m >> shift) & 1) : 0;
+    const std::uint32_t f = (m + add) >> shift;  // below 2^21 once shifted, 2^24 unshifted
+    const std::uint32_t ibm = sign | (static_cast<std::uint32_t>(q + 64) << 24) | f;
+    const bool zero = (bits & 0x7FFFFFFFu) == 0;
+    special |= static_cast<std::uint32_t>(!zero && (biased == 0 || biased == 0xFF));
+    return zero ? sign : ibm;
+}
+
+template <bool swap> __attribute__((always_inline)) inline void encode_loop(const float *in, unsigned char *out, std::size_t count)
+{
+    for (std::size_t first = 0; first < count; first += block) {
+        const std::size_t n = count - first < block ? count - first : block;
+        std::uint32_t bits[block], ibm[block];
+        std::memcpy(bits, in + first, 4 * n);
+        std::uint32_t special = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            ibm[i] = ibm_of_bits(bits[i], special);
+        if (special)
+            for (std::size_t i = 0; i < n; ++i) {
+                float v;
+                std::memcpy(&v, &bits[i], 4);
+                ibm[i] = segy_float_to_ibm(v);
+            }
+        if (swap)
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint32_t v = ibm[i];
+                ibm[i] = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+            }
+        std::memcpy(out + 4 * first, ibm, 4 * n);
+    }
+}
+
+template <bool swap> void encode_baseline(const float *in, unsigned char *out, std::size_t count)
+{
+    encode_loop<swap>(in, out, count);
+}
+
+#if defined(SEISIO_VECTOR_X86)
+template <bool swap> SEISIO_VECTOR_KERNEL("avx2") void encode_avx2(const float *in, unsigned char *out, std::size_t count)
+{
+    encode_loop<swap>(in, out, count);
+}
+#endif
+
+} // namespace
+
 std::uint32_t segy_float_to_ibm(float v)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &v, 4);
+    std::uint32_t special = 0;
+    const std::uint32_t fast = ibm_of_bits(bits, special);
+    if (!special)
+        return fast;
     const std::uint32_t sign = bits & 0x80000000u;
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     std::uint32_t m = bits & 0x7FFFFFu;
     if (biased == 0xFF)
         return m ? 0u : sign | 0x7FFFFFFFu;
-    if (biased == 0 && m == 0)
-        return sign;
-    // v = m * 2^e, m normalised to 24 bits (its top bit at bit 23).
-    int e = biased - 150;
-    if (biased == 0) {
-        e = -149;
-        while (!(m & 0x800000u)) {
-            m <<= 1;
-            --e;
-        }
-    } else {
-        m |= 0x800000u;
+    // A subnormal: v = m * 2^e, m normalised to 24 bits (its top bit at bit 23).
+    int e = -149;
+    while (!(m & 0x800000u)) {
+        m <<= 1;
+        --e;
     }
     // v = (m / 2^24) * 2^(e + 24) = (f / 2^24) * 16^q: q the least whole
     // number with 4q >= e + 24, f = m shifted right by 4q - (e + 24) bits
@@ -160,4 +222,23 @@ std::uint32_t segy_float_to_ibm(float v)
             ++f;
     }
     return sign | (std::uint32_t(q + 64) << 24) | f;
+}
+
+std::size_t segy_floats_to_ibm(const float *in, std::size_t count, bool big_endian, void *out, vector_isa isa)
+{
+    auto *b = static_cast<unsigned char *>(out);
+    const bool swap = big_endian == host_is_little_endian();
+#if defined(SEISIO_VECTOR_X86)
+    if (isa >= vector_isa::avx2) {
+        swap ? encode_avx2<true>(in, b, count) : encode_avx2<false>(in, b, count);
+    } else
+#endif
+    {
+        (void)isa;
+        swap ? encode_baseline<true>(in, b, count) : encode_baseline<false>(in, b, count);
+    }
+    std::size_t unheld = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        unheld += !std::isfinite(in[i]);
+    return unheld;
 }

@@ -28,4 +28,10 @@ void segy_ibm_to_float_in_place(void *buf, std::size_t count, bool big_endian, v
 // neither); every finite float lies within IBM's range.
 std::uint32_t segy_float_to_ibm(float v);
 
+// segy_float_to_ibm of `count` floats into `out` (any alignment), big-endian
+// values when `big_endian`, otherwise little-endian ones, with the vector
+// level `isa` at most; the number of floats (NaN, infinities) that no IBM
+// float holds.
+std::size_t segy_floats_to_ibm(const float *in, std::size_t count, bool big_endian, void *out, vector_isa isa);
+
 #endif

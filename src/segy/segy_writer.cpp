@@ -100,14 +100,5 @@ std::size_t segy_write_samples(const float *samples, std::size_t count, segy_sam
             swap32_in_place(out, count, isa);
         return 0;
     }
-    std::size_t unheld = 0;
-    for (std::size_t i = 0; i < count; ++i, out += 4) {
-        unheld += !std::isfinite(samples[i]);
-        const std::uint32_t b = segy_float_to_ibm(samples[i]);
-        out[0] = static_cast<std::uint8_t>(b >> 24);
-        out[1] = static_cast<std::uint8_t>(b >> 16);
-        out[2] = static_cast<std::uint8_t>(b >> 8);
-        out[3] = static_cast<std::uint8_t>(b);
-    }
-    return unheld;
+    return segy_floats_to_ibm(samples, count, true, out, isa);
 }
