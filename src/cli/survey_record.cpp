@@ -80,8 +80,6 @@ void seg2_fields(const file_report &r, survey_record &out)
     std::vector<seg2_trace_words> words;
     std::vector<std::string> unparsed;  // the words' own problems are convert's to say
     seg2_words(r, no_place, words, unparsed);
-    for (const seg2_trace &t : r.traces)
-        out.trace_samples.push_back(static_cast<std::int32_t>(t.block.nsamples));
     if (words.empty())
         return;
     const seg2_trace_words &w0 = words[0];
@@ -125,7 +123,6 @@ std::int64_t su_word(const file_report &r, std::size_t trace, const char *name)
 void su_fields(const file_report &r, survey_record &out)
 {
     const std::size_t n = r.su_header_count();
-    out.trace_samples.assign(n, r.nsamples);
     if (n == 0)
         return;
     // fldr 0 is the word left unset.
@@ -209,14 +206,14 @@ bool clipped_trace(const float *v, std::size_t n)
 }
 
 void examine_record(const std::string &path, bool in_folder, named_format format, array_buffer &array,
-                    survey_record &out)
+                    survey_record &out, gather &g)
 {
     out.path = path;
     out.in_folder = in_folder;
     file_report r;
     inspect_options options;
     options.format = format;
-    options.keep_array = true;
+    options.trace_read = false;
     inspect(path, options, array, r);
     std::error_code ec;
     out.size = std::filesystem::is_regular_file(to_fs_path(path), ec) ? r.size : -1;
@@ -225,15 +222,23 @@ void examine_record(const std::string &path, bool in_folder, named_format format
     if (!r.seismic()) {
         out.skipped = in_folder && skipped_in_folder(r);
         out.lines = {r.error};
-        array.done();
         return;
     }
-    out.lines = library_lines(r);
-    out.readable = r.read_ok();
-    if (!out.readable) {
-        array.done();
+    std::vector<std::string> lines;
+    if (!r.read_ok() || !load_gather(path, format, g, lines)) {
+        // The library's lines, those of the trace read that repeat the
+        // header query's once.
+        out.lines = r.query.lines;
+        for (const std::string &line : lines)
+            if (std::find(out.lines.begin(), out.lines.end(), line) == out.lines.end())
+                out.lines.push_back(line);
         return;
     }
+    out.lines.clear();
+    for (const std::string &line : lines)
+        if (std::find(out.lines.begin(), out.lines.end(), line) == out.lines.end())
+            out.lines.push_back(line);
+    out.readable = true;
     out.traces = r.ntraces;
     out.samples = r.nsamples;
     out.dt = r.dt;
@@ -241,11 +246,12 @@ void examine_record(const std::string &path, bool in_folder, named_format format
         seg2_fields(r, out);
     else
         su_fields(r, out);
+    out.trace_samples = g.trace_samples;
     out.trace_samples.resize(static_cast<std::size_t>(std::max(0, out.traces)), out.samples);
-    const float *data = array.data();
-    for (std::int32_t t = 0; t < out.traces && data; ++t) {
-        const std::size_t n = static_cast<std::size_t>(std::clamp(out.trace_samples[t], 0, out.samples));
-        const float *v = data + static_cast<std::size_t>(t) * static_cast<std::size_t>(out.samples);
+    const std::size_t stride = static_cast<std::size_t>(std::max(0, g.nsamples));
+    for (std::int32_t t = 0; t < out.traces && t < g.ntraces; ++t) {
+        const std::size_t n = static_cast<std::size_t>(std::clamp(out.trace_samples[t], 0, g.nsamples));
+        const float *v = g.samples.data() + static_cast<std::size_t>(t) * stride;
         if (dead_trace(v, n))
             out.dead_traces.push_back(t + 1);
         else if (clipped_trace(v, n))
@@ -253,7 +259,6 @@ void examine_record(const std::string &path, bool in_folder, named_format format
         if (out.trace_samples[t] != out.trace_samples[0])
             out.unequal_traces = true;
     }
-    array.done();
 }
 
 } // namespace cli
