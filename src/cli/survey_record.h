@@ -3,9 +3,7 @@
 #ifndef SEISIO_CLI_SURVEY_RECORD_H
 #define SEISIO_CLI_SURVEY_RECORD_H
 
-#include "array_buffer.h"
 #include "file_report.h"
-#include "picture.h"
 #include "tell_format.h"
 
 #include <cstdint>
@@ -54,12 +52,8 @@ struct survey_record {
 };
 
 // Reads the file (format as `format` names it, else told from its bytes)
-// and fills every field above that comes from the file alone: the header
-// query for the strings and words, and the samples as the pictures take
-// them (load_gather: each trace in its own column, in its own length),
-// left in `g` for drawing when the record reads.
-void examine_record(const std::string &path, bool in_folder, named_format format, array_buffer &array,
-                    survey_record &out, gather &g);
+// and fills every field above that comes from the file alone.
+void examine_record(const std::string &path, bool in_folder, named_format format, survey_record &out);
 
 // The shortest run of samples held at a trace's peak that counts as
 // clipping, and the fewest distinct values a trace must take for it.

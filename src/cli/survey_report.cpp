@@ -127,7 +127,7 @@ std::string picture_stem(const survey_record &r)
 
 // Draws the record's two pictures unless they are there from a report
 // made before of the file as it is; a line when they cannot be made.
-void draw_pictures(survey_record &r, const gather &g, const fs::path &dir, std::vector<std::string> &problems)
+void draw_pictures(survey_record &r, named_format format, const fs::path &dir, std::vector<std::string> &problems)
 {
     const std::string stem = picture_stem(r);
     const std::string thumb = stem + "-thumb.png", full = stem + ".png";
@@ -135,6 +135,12 @@ void draw_pictures(survey_record &r, const gather &g, const fs::path &dir, std::
     if (fs::exists(dir / thumb, ec) && fs::exists(dir / full, ec)) {
         r.thumbnail = thumb;
         r.picture = full;
+        return;
+    }
+    gather g;
+    std::vector<std::string> lines;
+    if (!load_gather(r.path, format, g, lines)) {
+        problems.push_back(r.path + ": no picture: the file does not read as it did");
         return;
     }
     picture_options o;
@@ -336,7 +342,6 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
     jobs = std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(n, 1))));
 
     auto work = [&] {
-        array_buffer array;  // the header queries' (no trace read goes into it)
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= n)
@@ -351,10 +356,9 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
                     r.lines = {f.error};
                 } else {
                     const named_format format = f.in_folder ? named_format::none : options.format;
-                    gather g;
-                    examine_record(f.path, f.in_folder, format, array, r, g);
+                    examine_record(f.path, f.in_folder, format, r);
                     if (r.readable)
-                        draw_pictures(r, g, dir, problems[i]);
+                        draw_pictures(r, format, dir, problems[i]);
                 }
             } catch (const std::exception &e) {
                 r.readable = false;
