@@ -471,7 +471,9 @@ const problem_case problem_cases[] = {
     {"seg2_non_standard_code", true,
      [] { auto f = three_seg2_traces(); f.traces[1].code = 7; return seg2w::build(f).data; }, 0},
     {"seg2_later_trace_longer", true,
-     [] { auto f = three_seg2_traces(); f.traces[2] = seg2w::make_trace(3, std::vector<double>(12, 1.0)); return seg2w::build(f).data; }, 1},
+     [] { auto f = three_seg2_traces(); f.traces[2] = seg2w::make_trace(3, std::vector<double>(12, 1.0)); return seg2w::build(f).data; }, 0},
+    {"seg2_first_trace_shorter", true,
+     [] { auto f = three_seg2_traces(); f.traces[0] = seg2w::make_trace(3, std::vector<double>(4, 1.0)); return seg2w::build(f).data; }, 0},
     {"seg2_block_id_wrong", true,
      [] { auto f = three_seg2_traces(); f.traces[1].id = 0x2244; return seg2w::build(f).data; }, 1},
     {"seg2_intervals_differ", true,
@@ -503,7 +505,8 @@ TEST_P(Problems, InfoAndCheckGiveTheLibrarysOwnLines)
         EXPECT_EQ(f["trace_read"].value("result", -1), lib.read_rc);
         EXPECT_EQ(joined_lines(f["trace_read"]["problems"]), lib.read_err);
     }
-    EXPECT_EQ(joined_lines(f["problems"]), lib.query_err + lib.read_err);
+    EXPECT_EQ(library_lines(f), lib.query_err + lib.read_err);
+    EXPECT_EQ(joined_lines(f["warnings"]), "") << "none of these files draws the program's own warnings";
 
     // The text form says the same.
     const run_result text = seisio({"info", path});

@@ -4,10 +4,11 @@
 #include "paths.h"
 #include "segy_output.h"
 #include "su/su_header_words.h"
-#include "su_output.h"
+#include "su/su_writer.h"
 #include "inspect.h"
 #include "numbers.h"
 #include "out_stream.h"
+#include "trace_reading.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,60 +80,83 @@ void seg2_header(std::uint8_t *h, const seg2_trace_words &w, std::uint32_t tracl
     }
 }
 
-// The second pass: every input read as check reads it, its traces written
-// (su_output or segy_output).
+// Each trace of one input, as the trace read hands it over, written out
+// (su_writer or segy_output).
+template <class Output> struct trace_writer {
+    const convert_plan *plan;
+    const convert_input *in;
+    Output *out;
+    su_byte_order order;
+    std::uint32_t tracl;  // the output's number of the input's first trace
+    std::int64_t written = 0;
+    bool changed = false;  // a trace other than the plan's
+    std::string error;     // writing failed
+};
+
+template <class Output>
+void write_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, const float *samples,
+                 std::uint32_t count)
+{
+    trace_writer<Output> &w = *static_cast<trace_writer<Output> *>(ctx);
+    const convert_plan &p = *w.plan;
+    const convert_input &in = *w.in;
+    if (!w.error.empty() || w.changed)
+        return;
+    if (index != w.written || index >= in.ntraces) {
+        w.changed = true;
+        return;
+    }
+    std::uint8_t h[su_header_size];
+    std::uint32_t ns = in.su_ns;
+    if (in.seg2) {
+        const seg2_trace_words &words = p.words[in.first_words + std::size_t(index)];
+        ns = words.ns;
+        seg2_header(h, words, w.tracl + std::uint32_t(index), in, static_cast<std::int32_t>(index + 1), p, w.order);
+    } else {
+        std::memcpy(h, su_header, su_header_size);
+        if (in.order != w.order)
+            su_reverse_header(h);
+        if (ns != p.ns)
+            su_store16(h + su_ns_offset, p.ns_word(), w.order);
+    }
+    if (count != ns) {
+        w.changed = true;
+        return;
+    }
+    if (!w.out->put_trace(h, samples, ns, p.ns - ns, &w.error) && w.error.empty())
+        w.error = "cannot write the output";
+    ++w.written;
+}
+
+// The second pass: every input read as check reads it, trace by trace,
+// each trace written as it is read (su_writer or segy_output).
 template <class Output> bool write_traces(convert_plan &p, Output &out, su_byte_order order)
 {
-    array_buffer array;
     std::uint32_t tracl = 1;
-    std::uint8_t h[su_header_size];
-    std::string error;
     for (const convert_input &in : p.inputs) {
+        trace_writer<Output> w{&p, &in, &out, order, tracl, 0, false, {}};
+        const trace_visitor each{&w, write_trace<Output>};
         file_report r;
         inspect_options options;
-        options.keep_headers = !in.seg2;
-        options.keep_array = true;
+        options.keep_headers = false;
         options.format = in.format;
-        inspect(in.path, options, array, r);
-        if (!r.read_ok()) {
-            array.done();
-            return refuse_unread(r);
+        options.each_trace = &each;
+        inspect(in.path, options, r);
+        if (!w.error.empty()) {
+            convert_say(w.error + "; nothing written");
+            return false;
         }
-        bool same = r.is_seg2() == in.seg2 && (in.seg2 ? r.traces.size() == std::size_t(in.ntraces)
-                                                          : r.ntraces == in.ntraces &&
-                                                                std::uint32_t(r.nsamples) == in.su_ns);
-        for (std::size_t i = 0; same && in.seg2 && i < r.traces.size(); ++i)
-            same = r.traces[i].block.nsamples == p.words[in.first_words + i].ns;
+        if (!r.read_ok())
+            return refuse_unread(r);
+        const bool same = r.is_seg2() == in.seg2 && r.ntraces == in.ntraces && !w.changed &&
+                          w.written == in.ntraces && (in.seg2 || std::uint32_t(r.nsamples) == in.su_ns);
         if (!same) {
-            array.done();
             convert_say(in.path + " changed while it was converted; nothing written");
             return false;
         }
         for (const std::string &line : library_lines(r))
             p.problems.push_back(in.path + ": " + line);
-        const float *samples = array.data();
-        std::uint64_t at = 0;
-        for (std::int32_t i = 0; i < in.ntraces; ++i, ++tracl) {
-            std::uint32_t ns = in.su_ns;
-            if (in.seg2) {
-                const seg2_trace_words &w = p.words[in.first_words + std::size_t(i)];
-                ns = w.ns;
-                seg2_header(h, w, tracl, in, i + 1, p, order);
-            } else {
-                std::memcpy(h, r.su_header(std::size_t(i)), su_header_size);
-                if (r.order != order)
-                    su_reverse_header(h);
-                if (ns != p.ns)
-                    su_store16(h + su_ns_offset, p.ns_word(), order);
-            }
-            if (!out.put_trace(h, samples + at, ns, p.ns - ns, &error)) {
-                array.done();
-                convert_say(error + "; nothing written");
-                return false;
-            }
-            at += ns;
-        }
-        array.done();
+        tracl += std::uint32_t(in.ntraces);
     }
     return true;
 }
@@ -158,7 +182,7 @@ namespace {
 bool write_su(convert_plan &p, const convert_options &options)
 {
     const su_byte_order order = options.big_endian ? su_byte_order::big : su_byte_order::little;
-    su_output out(options.output, order);
+    su_writer out(options.output, order);
     std::string error;
     if (!out.open(&error)) {
         convert_say(error + "; nothing written");

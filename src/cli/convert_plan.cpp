@@ -2,6 +2,7 @@
 
 #include "folder_list.h"
 #include "inspect.h"
+#include "numbers.h"
 #include "paths.h"
 
 #include "segy/segy_writer.h"
@@ -97,7 +98,6 @@ void longest(convert_plan &p, std::uint32_t ns, const std::string &where)
 // and interval.
 bool make_plan(convert_plan &p, const std::string &output)
 {
-    array_buffer array;
     std::int32_t position = 0;
     for (convert_input &in : p.inputs) {
         if (in.skipped) {
@@ -112,7 +112,7 @@ bool make_plan(convert_plan &p, const std::string &output)
         inspect_options options;
         options.trace_read = false;
         options.format = in.format;
-        inspect(in.path, options, array, r);
+        inspect(in.path, options, r);
         if (in.in_folder && skipped_in_folder(r)) {
             p.skipped.push_back(in.path);
             in.skipped = true;
@@ -141,7 +141,7 @@ bool make_plan(convert_plan &p, const std::string &output)
                 take_survey_strings(r, p.survey);
         } else if (r.ntraces > 0) {
             in.su_ns = static_cast<std::uint32_t>(r.nsamples);
-            if (!same_interval(p, su_load16(r.su_header(0) + su_dt_offset, r.order), in.path))
+            if (!same_interval(p, su_load16(r.su_first + su_dt_offset, r.order), in.path))
                 return false;
             longest(p, in.su_ns, in.path);
         }
@@ -151,6 +151,11 @@ bool make_plan(convert_plan &p, const std::string &output)
                    p.inputs.end());
     if (p.traces == 0) {
         convert_say("the inputs hold no traces; nothing written");
+        return false;
+    }
+    if (p.ns == 0) {
+        convert_say((p.inputs.size() == 1 ? p.inputs[0].path + " holds" : std::string("the inputs hold")) +
+                    " no samples; nothing written");
         return false;
     }
     if (p.to == output_kind::su && p.ns > most_su_samples) {
@@ -194,8 +199,8 @@ int places_for(convert_plan &p, coord_index a, coord_index b, coord_index c, coo
     while (places > 0 && !fit(places))
         --places;
     if (places < most)
-        p.problems.push_back(std::string(what) + " are written with up to " + std::to_string(most) +
-                             " decimals; they are stored with " + std::to_string(places) + " (" + word + " " +
+        p.problems.push_back(std::string(what) + " are written with up to " + counted(most, "decimal") +
+                             "; they are stored with " + std::to_string(places) + " (" + word + " " +
                              (places ? "-1" + std::string(std::size_t(places), '0') : "1") +
                              "), the rest rounded");
     if (!fit(0))
@@ -220,8 +225,8 @@ void padding_lines(convert_plan &p)
                 const std::string out = j - i == 1 ? "output trace " + std::to_string(tracl + std::uint64_t(i))
                                                     : "output traces " + std::to_string(tracl + std::uint64_t(i)) +
                                                           "-" + std::to_string(tracl + std::uint64_t(j) - 1);
-                p.problems.push_back(in.path + " " + range + " (" + out + "): " + std::to_string(ns) +
-                                     " samples, padded with " + std::to_string(p.ns - ns) + " zeros to " +
+                p.problems.push_back(in.path + " " + range + " (" + out + "): " + counted(ns, "sample") +
+                                     ", padded with " + counted(p.ns - ns, "zero") + " to " +
                                      std::to_string(p.ns));
                 p.padded += std::uint64_t(j - i);
             }
@@ -237,10 +242,12 @@ void convert_say(const std::string &line) { std::fprintf(stderr, "seisio convert
 
 std::vector<std::string> library_lines(const file_report &r)
 {
-    std::vector<std::string> lines = r.query.lines;
+    std::vector<std::string> lines = r.warnings_first;
+    lines.insert(lines.end(), r.query.lines.begin(), r.query.lines.end());
     for (const std::string &line : r.read.lines)
         if (std::find(r.query.lines.begin(), r.query.lines.end(), line) == r.query.lines.end())
             lines.push_back(line);
+    lines.insert(lines.end(), r.warnings.begin(), r.warnings.end());
     return lines;
 }
 
@@ -273,7 +280,7 @@ std::string microseconds(double interval)
         if (std::strtod(text, nullptr) == interval)
             break;
     }
-    return std::string(text) + " microseconds";
+    return std::string(text) + (interval == 1 ? " microsecond" : " microseconds");
 }
 
 bool plan_conversion(const std::vector<std::string> &paths, const convert_options &options, convert_plan &p)

@@ -1,5 +1,8 @@
 #include "inspect.h"
 
+#include "damage.h"
+#include "trace_reading.h"
+
 #include <cstring>
 
 namespace cli {
@@ -100,66 +103,27 @@ void on_repeat(void *ctx, int trace, int first)
     t.strings_of = f.strings_of;
 }
 
-struct su_collector {
-    std::vector<std::uint8_t> *headers;
-    std::int64_t file_size;
-};
-
-void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
+void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order)
 {
-    const su_collector &c = *static_cast<su_collector *>(ctx);
-    if (trace == 1) {
-        // Room for as many headers as the file holds traces of the first one's size.
-        const std::int64_t step = su_header_size + 4 * std::int64_t(su_load16(header + su_ns_offset, order));
-        c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
-    }
-    c.headers->insert(c.headers->end(), header, header + su_header_size);
-}
-
-// The trace read into an array of nsamples x ntraces floats, as a host
-// creates it from the header query's answer.
-void trace_read(file_report &r, array_buffer &array, bool keep_array)
-{
-    r.read.run = true;
-    const std::int64_t n =
-        r.ntraces > 0 && r.nsamples > 0 ? std::int64_t(r.ntraces) * std::int64_t(r.nsamples) : 0;
-    float *data = array.get(static_cast<std::uint64_t>(n));
-    if (!data) {
-        r.read.error = 1;
-        r.read.lines.push_back("The array of " + std::to_string(r.nsamples) + " x " + std::to_string(r.ntraces) +
-                               " floats for the trace read cannot be made: not enough memory.");
-        array.done();
-        return;
-    }
-    // Samples that are kept are those an IDL program gets: its array starts
-    // as zeros, which a SEG-2 trace of a non-standard format code leaves.
-    if (keep_array && n > 0)
-        std::memset(data, 0, static_cast<std::size_t>(n) * sizeof(float));
-    const diag_sink sink{take_line, &r.read.lines};
-    if (r.is_seg2()) {
-        std::int32_t ntraces = 0, nsamples = 0;
-        float dt = 0.0f;
-        const std::int32_t read_flag = 1;
-        seg2_walk(r.path.c_str(), nullptr, &sink, &ntraces, &nsamples, &dt, data, &n, &read_flag, &r.read.error);
-    } else {
-        su_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
-    }
-    if (!keep_array)
-        array.done();
+    file_report &r = *static_cast<file_report *>(ctx);
+    r.su_headers_counted = static_cast<std::size_t>(trace);
+    if (trace == 1)
+        std::memcpy(r.su_first, header, su_header_size);
+    std::memcpy(r.su_last, header, su_header_size);
 }
 
 } // namespace
 
-void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &r)
+void inspect(const std::string &path, const inspect_options &options, file_report &r)
 {
     r = file_report();
     r.path = path;
     tell_format(path, options.format, r);
     if (r.seismic() && options.header_query)
-        query(r, options, array);
+        query(r, options);
 }
 
-void query(file_report &r, const inspect_options &options, array_buffer &array)
+void query(file_report &r, const inspect_options &options)
 {
     const std::string &path = r.path;
     r.query.run = true;
@@ -176,11 +140,11 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
         if (r.traces.empty())
             r.file_strings_end = r.seg2_strings.size();
     } else {
-        su_collector collector{&r.su_headers, r.size};
-        query_su(r, su_visitor{&collector, options.keep_headers ? on_su_header : nullptr});
+        query_su(r, su_visitor{&r, options.keep_headers ? on_su_header : nullptr});
     }
     if (r.query.error == 0 && options.trace_read)
-        trace_read(r, array, options.keep_array);
+        read_traces(r, options.each_trace);
+    look_for_damage(r);
 }
 
 void query_su(file_report &r, const su_visitor &visitor)

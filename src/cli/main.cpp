@@ -9,6 +9,7 @@
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
 #include "convert.h"
+#include "damage.h"
 #include "inspect.h"
 #include "out_stream.h"
 #include "plot.h"
@@ -51,13 +52,12 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
     int status = exit_ok;
     std::string text;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
     options.keep_trace_strings = false;  // info shows the file strings only
     for (const std::string &path : files) {
         cli::file_report r;
-        inspect(path, options, array, r);
+        inspect(path, options, r);
         if (!r.read_ok())
             status = exit_unread;
         if (!r.seismic())
@@ -80,18 +80,19 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
 int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys, cli::named_format format)
 {
     cli::file_report r;
-    cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
     options.trace_read = false;
     // An SU file's headers are printed as its scan reads them.
     options.header_query = false;
-    inspect(path, options, array, r);
+    inspect(path, options, r);
     if (!r.seismic()) {
         say_not_read("headers", r);
         return exit_unread;
     }
     const bool su = r.kind == cli::file_kind::su;
+    if (su)
+        cli::look_for_damage(r);  // before the scan: a SEG-2 file read as SU
     cli::seg2_keywords columns;  // the CSV's columns, when the strings are let go
     if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
@@ -109,7 +110,7 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
             options.dropped_string = cli::seg2_keywords::take;
             options.dropped_ctx = &columns;
         }
-        query(r, options, array);
+        query(r, options);
     }
     if (!(su ? cli::su_headers(r, json, keys, stdout)
              : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout, keys ? nullptr : &columns))) {
@@ -117,8 +118,9 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
         return exit_unread;
     }
     if (!json)
-        for (const std::string &line : r.query.lines)
-            std::fprintf(stderr, "%s\n", line.c_str());
+        for (const auto *lines : {&r.warnings_first, &r.query.lines})
+            for (const std::string &line : *lines)
+                std::fprintf(stderr, "%s\n", line.c_str());
     return r.query.error ? exit_unread : exit_ok;
 }
 
@@ -251,7 +253,7 @@ int run(int argc, char **argv)
     plot->add_option("--traces", plot_options.traces, "only traces A to B (A:B, A:, :B or A; counted from 1)");
     plot->add_option("--gain", plot_gain, "trace (default): each trace by its own peak; record: all by the record's")
         ->check(CLI::IsMember({"trace", "record"}));
-    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1200x800)")
+    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1000x700)")
         ->check([&](const std::string &text) {
             cli::picture_options o;
             return cli::parse_picture_size(text, o) ? std::string()

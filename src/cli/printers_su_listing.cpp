@@ -168,7 +168,10 @@ bool su_headers(file_report &r, bool json, const std::vector<std::string> *keys,
         out.put("\n],\"traces\":");
         put_number(out, r.ntraces);
         out.put(",\"problems\":");
-        put_json_lines(out, strings, r.query.lines);
+        // A SEG-2 file read as SU is said to be one before the scan's lines.
+        std::vector<std::string> lines = r.warnings_first;
+        lines.insert(lines.end(), r.query.lines.begin(), r.query.lines.end());
+        put_json_lines(out, strings, lines);
         out.put("}\n");
     }
     return out.finish();

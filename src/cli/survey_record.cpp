@@ -7,6 +7,7 @@
 #include "seg2_su_words.h"
 #include "seg2_values.h"
 #include "su/su_header_words.h"
+#include "trace_reading.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,50 +115,80 @@ void seg2_fields(const file_report &r, survey_record &out)
     }
 }
 
-std::int64_t su_word(const file_report &r, std::size_t trace, const char *name)
+std::int64_t su_word(const std::uint8_t *header, su_byte_order order, const char *name)
 {
     for (const su_header_word &w : su_header_words)
         if (std::string_view(w.name) == name)
-            return su_word_int(r.su_header(trace), w, r.order);
+            return su_word_int(header, w, order);
     return 0;
 }
 
-void su_fields(const file_report &r, survey_record &out)
+// The words of an SU trace's header that its geometry is made of, as the
+// trace read hands the headers over.
+struct su_geometry {
+    std::int64_t sx, sy, gx, gy, scalco;
+};
+
+// What the trace read hands over, looked at trace by trace: dead and
+// clipped traces, each trace's sample count, an SU trace's geometry.
+struct trace_looks {
+    survey_record *out;
+    su_byte_order order;
+    std::vector<std::int32_t> counts;
+    std::vector<su_geometry> geometry;
+};
+
+void look_at_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, const float *samples,
+                   std::uint32_t count)
+{
+    trace_looks &l = *static_cast<trace_looks *>(ctx);
+    const std::int32_t trace = static_cast<std::int32_t>(index + 1);
+    if (dead_trace(samples, count))
+        l.out->dead_traces.push_back(trace);
+    else if (clipped_trace(samples, count))
+        l.out->clipped_traces.push_back(trace);
+    l.counts.push_back(static_cast<std::int32_t>(count));
+    if (su_header)
+        l.geometry.push_back({su_word(su_header, l.order, "sx"), su_word(su_header, l.order, "sy"),
+                              su_word(su_header, l.order, "gx"), su_word(su_header, l.order, "gy"),
+                              su_word(su_header, l.order, "scalco")});
+}
+
+void su_fields(const file_report &r, const std::vector<su_geometry> &traces, survey_record &out)
 {
     const std::size_t n = r.su_header_count();
     out.trace_samples.assign(n, r.nsamples);
     if (n == 0)
         return;
+    auto first = [&](const char *name) { return su_word(r.su_first, r.order, name); };
     // fldr 0 is the word left unset.
-    if (const std::int64_t fldr = su_word(r, 0, "fldr"))
+    if (const std::int64_t fldr = first("fldr"))
         out.field_record = static_cast<std::int32_t>(fldr);
     // Coordinates times scalco: a negative one divides.
-    auto scaled = [&](std::size_t t, const char *name) {
-        const double v = static_cast<double>(su_word(r, t, name));
-        const std::int64_t s = su_word(r, t, "scalco");
-        return s < 0 ? v / static_cast<double>(-s) : s > 0 ? v * static_cast<double>(s) : v;
+    auto scaled = [&](std::int64_t v, const su_geometry &g) {
+        const std::int64_t s = g.scalco;
+        return s < 0 ? double(v) / static_cast<double>(-s) : s > 0 ? double(v) * static_cast<double>(s) : double(v);
     };
     bool geometry = false;
-    for (std::size_t t = 0; t < n && !geometry; ++t)
-        for (const char *name : {"sx", "sy", "gx", "gy"})
-            geometry = geometry || su_word(r, t, name) != 0;
+    for (const su_geometry &g : traces)
+        geometry = geometry || g.sx != 0 || g.sy != 0 || g.gx != 0 || g.gy != 0;
     if (geometry) {
         survey_point p;
-        p.x = scaled(0, "sx");
-        if (su_word(r, 0, "sy") != 0)
-            p.y = scaled(0, "sy");
+        p.x = scaled(traces[0].sx, traces[0]);
+        if (traces[0].sy != 0)
+            p.y = scaled(traces[0].sy, traces[0]);
         out.source = p;
-        for (std::size_t t = 0; t < n; ++t) {
-            const double x = scaled(t, "gx");
+        for (const su_geometry &g : traces) {
+            const double x = scaled(g.gx, g);
             out.receiver_first = out.receiver_first ? std::min(*out.receiver_first, x) : x;
             out.receiver_last = out.receiver_last ? std::max(*out.receiver_last, x) : x;
         }
     }
-    out.delay = static_cast<double>(su_word(r, 0, "delrt")) / 1000.0;
-    const std::int64_t year = su_word(r, 0, "year"), day = su_word(r, 0, "day");
+    out.delay = static_cast<double>(first("delrt")) / 1000.0;
+    const std::int64_t year = first("year"), day = first("day");
     if (year > 0 && day >= 1 && day <= 366) {
         out.acquired = iso_date(static_cast<int>(year), static_cast<int>(day));
-        const std::int64_t h = su_word(r, 0, "hour"), m = su_word(r, 0, "minute"), s = su_word(r, 0, "sec");
+        const std::int64_t h = first("hour"), m = first("minute"), s = first("sec");
         if (h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 61)
             *out.acquired += " " + hh_mm_ss(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s));
     }
@@ -208,16 +239,21 @@ bool clipped_trace(const float *v, std::size_t n)
     return std::unique(sorted.begin(), sorted.end()) - sorted.begin() >= clip_levels;
 }
 
-void examine_record(const std::string &path, bool in_folder, named_format format, array_buffer &array,
-                    survey_record &out)
+void examine_record(const std::string &path, bool in_folder, named_format format, survey_record &out)
 {
     out.path = path;
     out.in_folder = in_folder;
     file_report r;
     inspect_options options;
     options.format = format;
-    options.keep_array = true;
-    inspect(path, options, array, r);
+    trace_looks looks{&out, su_byte_order::little, {}, {}};
+    const trace_visitor each{&looks, look_at_trace};
+    options.trace_read = false;
+    inspect(path, options, r);
+    if (r.seismic() && r.query.error == 0) {
+        looks.order = r.order;
+        read_traces(r, &each);
+    }
     std::error_code ec;
     out.size = std::filesystem::is_regular_file(to_fs_path(path), ec) ? r.size : -1;
     const auto when = std::filesystem::last_write_time(to_fs_path(path), ec);
@@ -225,13 +261,13 @@ void examine_record(const std::string &path, bool in_folder, named_format format
     if (!r.seismic()) {
         out.skipped = in_folder && skipped_in_folder(r);
         out.lines = {r.error};
-        array.done();
         return;
     }
     out.lines = library_lines(r);
     out.readable = r.read_ok();
     if (!out.readable) {
-        array.done();
+        out.dead_traces.clear();
+        out.clipped_traces.clear();
         return;
     }
     out.traces = r.ntraces;
@@ -240,20 +276,11 @@ void examine_record(const std::string &path, bool in_folder, named_format format
     if (r.is_seg2())
         seg2_fields(r, out);
     else
-        su_fields(r, out);
+        su_fields(r, looks.geometry, out);
     out.trace_samples.resize(static_cast<std::size_t>(std::max(0, out.traces)), out.samples);
-    const float *data = array.data();
-    for (std::int32_t t = 0; t < out.traces && data; ++t) {
-        const std::size_t n = static_cast<std::size_t>(std::clamp(out.trace_samples[t], 0, out.samples));
-        const float *v = data + static_cast<std::size_t>(t) * static_cast<std::size_t>(out.samples);
-        if (dead_trace(v, n))
-            out.dead_traces.push_back(t + 1);
-        else if (clipped_trace(v, n))
-            out.clipped_traces.push_back(t + 1);
+    for (std::int32_t t = 0; t < out.traces; ++t)
         if (out.trace_samples[t] != out.trace_samples[0])
             out.unequal_traces = true;
-    }
-    array.done();
 }
 
 } // namespace cli

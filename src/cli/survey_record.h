@@ -3,7 +3,6 @@
 #ifndef SEISIO_CLI_SURVEY_RECORD_H
 #define SEISIO_CLI_SURVEY_RECORD_H
 
-#include "array_buffer.h"
 #include "file_report.h"
 #include "tell_format.h"
 
@@ -54,8 +53,7 @@ struct survey_record {
 
 // Reads the file (format as `format` names it, else told from its bytes)
 // and fills every field above that comes from the file alone.
-void examine_record(const std::string &path, bool in_folder, named_format format, array_buffer &array,
-                    survey_record &out);
+void examine_record(const std::string &path, bool in_folder, named_format format, survey_record &out);
 
 // The shortest run of samples held at a trace's peak that counts as
 // clipping, and the fewest distinct values a trace must take for it.

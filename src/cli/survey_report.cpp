@@ -5,7 +5,7 @@
 #include "numbers.h"
 #include "out_stream.h"
 #include "picture.h"
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +40,6 @@ constexpr int thumb_width = 240, thumb_height = 150;
 constexpr int picture_width = 640, picture_height = 480;
 constexpr const char *picture_version = "1";
 
-constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
 constexpr auto progress_after = std::chrono::milliseconds(500);
 constexpr auto progress_every = std::chrono::milliseconds(100);
 
@@ -339,12 +338,10 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
     std::atomic<std::size_t> next{0}, done{0};
     std::mutex mutex;
     std::condition_variable finished;
-    memory_budget budget(array_budget);
     unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
     jobs = std::max(1u, std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(n, 1))));
 
     auto work = [&] {
-        array_buffer array(&budget);
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= n)
@@ -359,7 +356,7 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
                     r.lines = {f.error};
                 } else {
                     const named_format format = f.in_folder ? named_format::none : options.format;
-                    examine_record(f.path, f.in_folder, format, array, r);
+                    examine_record(f.path, f.in_folder, format, r);
                     if (r.readable)
                         draw_pictures(r, format, dir, problems[i]);
                 }

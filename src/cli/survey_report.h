@@ -4,7 +4,6 @@
 #ifndef SEISIO_CLI_SURVEY_REPORT_H
 #define SEISIO_CLI_SURVEY_REPORT_H
 
-#include "array_buffer.h"
 #include "file_report.h"
 #include "tell_format.h"
 #include "survey_record.h"

@@ -97,6 +97,37 @@ struct block_fields {
     std::int8_t format_code;
 };
 
+// The samples of one trace, when the walk hands each trace over instead of
+// filling the caller's array.
+struct trace_buffer {
+    heap_array<float> floats;
+    std::uint64_t held = 0;
+
+    // Room for the trace's samples: for a standard format code as many as
+    // the file holds from `data_pos` (a count the file does not back fails
+    // its read before anything is stored, so it costs no memory); for a
+    // non-standard code, ns zeros.  Null when the memory cannot be had.
+    float *room(const seis_file &file, std::uint64_t ns, int code, std::int64_t data_pos)
+    {
+        std::uint64_t n = ns;
+        const int quarter = seg2_quarter_bytes(code);
+        if (quarter > 0) {
+            const std::uint64_t can = file.available(data_pos) / std::uint64_t(quarter) * 4 +
+                                      file.available(data_pos) % std::uint64_t(quarter) * 4 / std::uint64_t(quarter);
+            n = can < ns ? can : ns;
+        }
+        if (n > held || !floats.get()) {
+            held = 0;
+            if (!floats.allocate(n))
+                return nullptr;
+            held = n;
+        }
+        if (quarter == 0)
+            std::memset(floats.get(), 0, static_cast<std::size_t>(n) * sizeof(float));
+        return floats.get();
+    }
+};
+
 void check_consistency(const diag_sink *sink, const trace_info *info, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
@@ -232,6 +263,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
     }
     const bool each_string = visitor && visitor->string && !visitor->file_strings_only;
     string_memo memo;
+    trace_buffer own;  // with visitor->samples: each trace's samples
     std::int64_t off = 0;  // where the next trace's samples go in `data`
     call_vector_level vectors;
     for (std::uint32_t i = 0; i < N; ++i) {
@@ -288,7 +320,18 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         if (sharing && !again)
             note_space(spaces, i, tdb_pos, start + space);
 
-        if (read_samples) {
+        if (read_samples && visitor && visitor->samples) {
+            next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
+            float *out = own.room(file, info[i].nsamples, code, tdb_pos + B);
+            if (!out) {
+                seisio_msg(sink, "Unable to allocate memory for trace %3d.\n", trace);
+                return false;
+            }
+            if (!read_seg2_samples(file, sink, trace, info[i], code, tdb_pos + B, out, &vectors, &next))
+                return false;
+            blocks.adopt(next);
+            visitor->samples(visitor->ctx, trace, out, info[i].nsamples);
+        } else if (read_samples) {
             const std::int64_t ns = info[i].nsamples;
             if (ns > 0 && ns > capacity - off) {
                 seisio_msg(sink, "Trace %3d does not fit the array: its %" PRId64 " samples would start "

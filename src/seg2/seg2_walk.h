@@ -75,6 +75,15 @@ struct seg2_refusal {
 // strings: they are the same bytes, so the same strings, and a file of
 // many pointers to one block costs that block's strings once.  (When the
 // walk lacks the memory to find repeats, every trace's strings come.)
+//
+// With `samples`, a walk that reads the samples (read_flag 1) reads each
+// trace into a buffer of that trace's own length instead of the caller's
+// array (`data` and `data_size` are not used) and hands it over, decoded
+// and descaled as the trace read stores it; the slots of a trace of a
+// non-standard format code are zeros, descaled, as in an array that
+// started as zeros.  Memory then holds one trace, whatever the file's
+// traces hold in all; the messages are those of a trace read into an
+// array large enough for every trace.
 struct seg2_visitor {
     void *ctx;
     void (*file_block)(void *ctx, const seg2_file_block &block);
@@ -82,6 +91,7 @@ struct seg2_visitor {
     void (*string)(void *ctx, int trace, const char *text, std::size_t length);
     bool file_strings_only = false;
     void (*repeats)(void *ctx, int trace, int first) = nullptr;
+    void (*samples)(void *ctx, int trace, const float *samples, std::uint32_t count) = nullptr;
     // The fatal problem that ends the walk, before its message is sent.
     void (*refused)(void *ctx, const seg2_refusal &why) = nullptr;
 
@@ -95,6 +105,13 @@ struct seg2_visitor {
     void (*entry)(void *ctx, std::int64_t offset, std::int64_t next, const char *text, std::size_t length) = nullptr;
     void (*taken)(void *ctx, int trace, std::int64_t from, std::int64_t to) = nullptr;
 };
+
+// Bytes per sample of a data format code, times 4 (code 3 packs four
+// samples in 10 bytes); 0 for a non-standard code, whose samples are not read.
+constexpr int seg2_quarter_bytes(int code)
+{
+    return code == 1 ? 8 : code == 2 ? 16 : code == 3 ? 10 : code == 4 ? 16 : code == 5 ? 32 : 0;
+}
 
 // Reads the SEG-2 file `filename` as read_seg2_file does (the same outputs,
 // samples, checks and messages), reporting to `visitor` (may be null) and
