@@ -594,8 +594,9 @@ TEST(Convert, AnOutputThatIsAnInputIsRefused)
 
 // ---------------------------------------------------------------- folders and files
 
-// A folder's files in natural order of their names, files of another kind
-// skipped, records numbered from their names.
+// A folder's files and its subfolders' in natural order of their names (a
+// subfolder's at its name's place), files of another kind skipped, records
+// numbered from their names.
 TEST(Convert, AFolderInNaturalOrder)
 {
     const std::string dir = folder("records");
@@ -604,15 +605,17 @@ TEST(Convert, AFolderInNaturalOrder)
     put(dir, "notes.txt", {'n', 'o', '\n'});
     fs::create_directory(dir + "/sub");
     put(dir + "/sub", "3.dat", seg2_file({}, {seg2_trace(3, 4, {"SAMPLE_INTERVAL 0.001"})}));
+    fs::create_directory(dir + "/0a");
+    put(dir + "/0a", "7.dat", seg2_file({}, {seg2_trace(7, 4, {"SAMPLE_INTERVAL 0.001"})}));
     const std::string out = ts::scratch("line.su");
     const auto r = seisio({"convert", dir, "-o", out});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, out + ": 3 traces of 4 samples at 1000 microseconds, little-endian, from 3 files "
+    EXPECT_EQ(r.out, out + ": 5 traces of 4 samples at 1000 microseconds, little-endian, from 5 files "
                            "(1 of another kind skipped)\n");
     const su_back b = read_su(out);
-    ASSERT_EQ(b.headers.size(), 3u);
-    const int order[3] = {1, 2, 10};
-    for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(b.headers.size(), 5u);
+    const int order[5] = {7, 1, 2, 10, 3};  // 0a/7.dat, 1.dat, 2.dat, 10.dat, (notes.txt), sub/3.dat
+    for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(word(b.headers[i], "fldr", suw::order::little), order[i]);
         EXPECT_EQ(word(b.headers[i], "tracl", suw::order::little), std::int64_t(i) + 1);
         EXPECT_EQ(b.samples[i * 4], float(order[i] * 100.0 + 0.25));

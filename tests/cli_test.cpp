@@ -755,6 +755,32 @@ TEST(Check, FilesOfAnotherKindFailOnlyWhenNamed)
     fs::remove_all(f.dir);
 }
 
+// A folder is listed as every command lists it: each folder's names in
+// natural order, a subfolder's files at its name's place, a link to a
+// folder skipped.
+TEST(Check, FoldersInNaturalOrderOfNames)
+{
+    const std::string dir = ts::scratch("natural");
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/a10");
+    fs::create_directories(dir + "/b");
+    const std::vector<std::string> files = {"2.su", "10.su", "a9.su", "a10/x.su", "b/1.su"};
+    for (const std::string &name : files) {
+        const auto b = suw::make_file(2, 10, 250);
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+    }
+    fs::create_directory_symlink(dir + "/b", dir + "/link");
+    std::string want;
+    for (const std::string &name : files)
+        want += dir + "/" + name + ": ok\n";
+    const run_result r = seisio({"check", "--verbose", "-j", "3", dir});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, want + dir + "/link: skipped (a link to a folder, not followed)\n"
+                            "checked 6 files: 5 ok, 0 with warnings, 0 failed, 1 skipped\n");
+    fs::remove_all(dir);
+}
+
 TEST(Check, ResultsInTheOrderGivenWhateverTheThreads)
 {
     // Many files of different sizes, so threads finish out of order.

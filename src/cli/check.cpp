@@ -1,16 +1,16 @@
 #include "check.h"
 
+#include "folder_list.h"
+#include "inspect.h"
+#include "out_stream.h"
 #include "paths.h"
 #include "printers.h"
-#include "report.h"
-#include "text_out.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -24,8 +24,6 @@ namespace cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Trace-read arrays that files checked at the same time may hold together;
 // a file whose array is larger is read alone.
 constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
@@ -37,75 +35,11 @@ constexpr auto progress_every = std::chrono::milliseconds(100);
 
 enum class verdict { ok, warnings, failed, skipped };
 
-// One file to check, as the command line named it or a folder walk found it.
-struct entry {
-    std::string path;
-    bool in_folder = false;
-    std::string skip_reason;  // set for what a folder holds that is no file to read
-    std::string error;        // set when a folder could not be walked
-};
-
 struct outcome {
     verdict v = verdict::failed;
     nlohmann::ordered_json json;  // the file's object of the JSON document
     std::string line;     // the file's line of the text output
 };
-
-void walk(const fs::path &dir, std::vector<entry> &out)
-{
-    std::error_code ec;
-    std::vector<fs::directory_entry> items;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        items.push_back(*it);
-    if (ec) {
-        entry e;
-        from_fs_path(dir, &e.path);
-        e.in_folder = true;
-        e.error = "cannot read the folder: " + ec.message();
-        out.push_back(e);
-        return;
-    }
-    std::sort(items.begin(), items.end(),
-              [](const fs::directory_entry &a, const fs::directory_entry &b) { return a.path() < b.path(); });
-    for (const fs::directory_entry &item : items) {
-        entry e;
-        e.in_folder = true;
-        if (!from_fs_path(item.path(), &e.path)) {
-            e.error = "its name cannot be given in the system's code page";
-            out.push_back(e);
-            continue;
-        }
-        std::error_code ec2;
-        const bool link = item.is_symlink(ec2);
-        if (item.is_directory(ec2)) {
-            if (link) {
-                e.skip_reason = "a link to a folder, not followed";
-                out.push_back(e);
-            } else {
-                walk(item.path(), out);
-            }
-            continue;
-        }
-        if (!item.is_regular_file(ec2))
-            e.skip_reason = "not a regular file";
-        out.push_back(e);
-    }
-}
-
-std::vector<entry> collect(const std::vector<std::string> &paths)
-{
-    std::vector<entry> out;
-    for (const std::string &p : paths) {
-        if (is_folder(p)) {
-            walk(to_fs_path(p), out);
-        } else {
-            entry e;
-            e.path = p;
-            out.push_back(e);
-        }
-    }
-    return out;
-}
 
 // The lines of a file's calls on one line: each without the spaces around
 // it, one space between them.  The SEG-2 trace read repeats the header
@@ -139,7 +73,7 @@ const char *verdict_name(verdict v)
     return "";
 }
 
-outcome judge(const entry &e, array_buffer &array, const check_options &check)
+outcome judge(const listed_file &e, array_buffer &array, const check_options &check)
 {
     const bool json = check.json;
     outcome o;
@@ -229,7 +163,7 @@ struct progress {
 
 int run_check(const std::vector<std::string> &paths, const check_options &options)
 {
-    const std::vector<entry> entries = collect(paths);
+    const std::vector<listed_file> entries = list_files(paths);
     const std::size_t n = entries.size();
     std::vector<outcome> results(n);
     std::vector<char> ready(n, 0);

@@ -3,7 +3,7 @@
 #ifndef SEISIO_CLI_CHECK_H
 #define SEISIO_CLI_CHECK_H
 
-#include "report.h"
+#include "tell_format.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,9 @@
 #include "paths.h"
 #include "su/su_header_words.h"
 #include "su_output.h"
-#include "text_out.h"
+#include "inspect.h"
+#include "numbers.h"
+#include "out_stream.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 #ifndef SEISIO_CLI_CONVERT_H
 #define SEISIO_CLI_CONVERT_H
 
-#include "report.h"
+#include "tell_format.h"
 
 #include <string>
 #include <vector>

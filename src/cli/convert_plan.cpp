@@ -1,60 +1,37 @@
 #include "convert_plan.h"
 
+#include "folder_list.h"
+#include "inspect.h"
 #include "paths.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace cli {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::uint32_t most_samples = 65535;  // ns is 16 bits
 constexpr int most_places = 4;                 // scalco and scalel -10000
 
-// The files of the command line: each named file, and each folder's files
-// in natural order of their names (its subfolders are not entered).
-bool list_inputs(const std::vector<std::string> &paths, std::vector<convert_input> &out)
+// The files of the command line (folder_list.h); what a folder holds that
+// is no file to read is skipped, a folder that cannot be walked refuses
+// the conversion.
+bool list_inputs(const std::vector<std::string> &paths, convert_plan &p)
 {
-    for (const std::string &p : paths) {
-        if (!is_folder(p)) {
-            convert_input in;
-            in.path = p;
-            out.push_back(in);
-            continue;
-        }
-        std::error_code ec;
-        std::vector<std::pair<std::string, std::string>> found;  // name, path
-        for (fs::directory_iterator it(to_fs_path(p), ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ec2;
-            if (!it->is_regular_file(ec2))
-                continue;
-            std::pair<std::string, std::string> f;
-            if (!from_fs_path(it->path().filename(), &f.first) || !from_fs_path(it->path(), &f.second)) {
-                convert_say(p + ": a file's name in it cannot be given in the system's code page");
-                return false;
-            }
-            found.push_back(std::move(f));
-        }
-        if (ec) {
-            convert_say(p + ": cannot read the folder: " + ec.message());
+    for (listed_file &f : list_files(paths)) {
+        if (!f.error.empty()) {
+            convert_say(f.path + ": " + f.error);
             return false;
         }
-        std::sort(found.begin(), found.end(),
-                  [](const auto &a, const auto &b) { return natural_less(a.first, b.first); });
-        for (auto &f : found) {
-            convert_input in;
-            in.path = std::move(f.second);
-            in.in_folder = true;
-            out.push_back(std::move(in));
-        }
+        convert_input in;
+        in.path = std::move(f.path);
+        in.in_folder = f.in_folder;
+        in.skipped = !f.skip_reason.empty();
+        p.inputs.push_back(std::move(in));
     }
     return true;
 }
-
 
 // One interval for every trace: the first found, and each other against it.
 bool same_interval(convert_plan &p, std::uint16_t dt, const std::string &where)
@@ -104,6 +81,10 @@ bool make_plan(convert_plan &p, const std::string &output)
     array_buffer array;
     std::int32_t position = 0;
     for (convert_input &in : p.inputs) {
+        if (in.skipped) {
+            p.skipped.push_back(in.path);
+            continue;
+        }
         if (same_file(in.path, output)) {
             convert_say(output + " is one of the inputs (" + in.path + "); nothing written");
             return false;
@@ -265,7 +246,7 @@ bool plan_conversion(const std::vector<std::string> &paths, const std::string &o
         convert_say(output + ": a folder, not a file to write; nothing written");
         return false;
     }
-    if (!list_inputs(paths, p.inputs))
+    if (!list_inputs(paths, p))
         return false;
     for (convert_input &in : p.inputs)
         if (!in.in_folder)

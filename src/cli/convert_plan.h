@@ -1,12 +1,13 @@
-// seisio convert's first pass: the inputs listed (folders' files in
-// natural order of names), every one's header query, the words of every
-// SEG-2 trace, and the output's sample count, interval and scalars, with
-// every refusal made before anything is written.
+// seisio convert's first pass: the inputs listed (folder_list.h), every
+// one's header query, the words of every SEG-2 trace, and the output's
+// sample count, interval and scalars, with every refusal made before
+// anything is written.
 #ifndef SEISIO_CLI_CONVERT_PLAN_H
 #define SEISIO_CLI_CONVERT_PLAN_H
 
-#include "report.h"
+#include "file_report.h"
 #include "seg2_su_words.h"
+#include "tell_format.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ struct convert_input {
     std::string path;
     bool in_folder = false;
     named_format format = named_format::none;  // --format, for the files named
-    bool skipped = false;         // of another kind, found in a folder
+    bool skipped = false;         // found in a folder: of another kind, or no file to read
     bool seg2 = false;
     su_byte_order order = su_byte_order::little;
     std::int32_t ntraces = 0;

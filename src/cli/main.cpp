@@ -6,10 +6,10 @@
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
 #include "convert.h"
+#include "inspect.h"
+#include "out_stream.h"
 #include "printers.h"
-#include "report.h"
 #include "seisio_version.h"
-#include "text_out.h"
 
 #include <CLI/CLI.hpp>
 
@@ -151,6 +151,10 @@ int run(int argc, char **argv)
                "  1  a file could not be read\n"
                "  2  a usage error\n"
                "\n"
+               "Folders (check, convert) stand for the files in them and in their subfolders,\n"
+               "each folder's names in natural order (2.dat before 10.dat), a subfolder's files\n"
+               "at its name's place; links to folders are not followed.\n"
+               "\n"
                "Examples:\n"
                "  seisio info shot1001.dat                    what a record holds and whether it reads\n"
                "  seisio headers shot1001.dat > shot1001.csv  every trace's header values as CSV\n"
@@ -187,8 +191,8 @@ int run(int argc, char **argv)
                     "  seisio headers --keys tracl,offset,sx,gx line1.su");
 
     CLI::App *check = app.add_subcommand(
-        "check", "Reads every file (folders recursively) as a program of the library's users would, and prints "
-                 "one line per file: ok, or its problems.  Files of another kind inside a folder are skipped: counted in "
+        "check", "Reads every file (folders recursively, in natural order of names) as a program of the "
+                 "library's users would, and prints one line per file: ok, or its problems.  Files of another kind inside a folder are skipped: counted in "
                  "the last line, listed with --verbose.");
     check->add_option("PATH", check_paths, "files and folders")->required();
     check->add_flag("--json", check_json, "One JSON document instead of text");
@@ -201,7 +205,7 @@ int run(int argc, char **argv)
     std::vector<std::string> convert_inputs;
     cli::convert_options convert_options;
     CLI::App *convert = app.add_subcommand(
-        "convert", "SEG-2 and SU files and folders (their files in natural order of names) into one SU file, "
+        "convert", "SEG-2 and SU files and folders (recursively, in natural order of names) into one SU file, "
                    "traces in input order: the samples as the library reads them, SEG-2 strings as SU header "
                    "words, SU headers as stored.  Nothing is written unless every input reads.");
     convert->add_option("INPUT", convert_inputs, "SEG-2 or SU files and folders")->required();

@@ -3,7 +3,7 @@
 #ifndef SEISIO_CLI_PRINTERS_H
 #define SEISIO_CLI_PRINTERS_H
 
-#include "report.h"
+#include "file_report.h"
 
 #include <nlohmann/json.hpp>
 

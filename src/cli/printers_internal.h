@@ -5,9 +5,11 @@
 #ifndef SEISIO_CLI_PRINTERS_INTERNAL_H
 #define SEISIO_CLI_PRINTERS_INTERNAL_H
 
-#include "report.h"
+#include "file_report.h"
 #include "su/su_header_words.h"
-#include "text_out.h"
+#include "numbers.h"
+#include "out_stream.h"
+#include "text_fields.h"
 
 #include <cstdint>
 #include <map>

@@ -3,6 +3,7 @@
 #include "printers.h"
 #include "printers_internal.h"
 
+#include "inspect.h"
 #include "paths.h"
 
 #include <condition_variable>

@@ -4,7 +4,7 @@
 #ifndef SEISIO_CLI_SEG2_SU_WORDS_H
 #define SEISIO_CLI_SEG2_SU_WORDS_H
 
-#include "report.h"
+#include "file_report.h"
 #include "seg2_values.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "su_output.h"
 
+#include "common/byte_order.h"
 #include "common/byte_swap.h"
 #include "common/seis_file.h"
 #include "su/su_header_words.h"
@@ -27,14 +28,6 @@ namespace {
 
 // Bytes buffered before they are written.
 constexpr std::size_t buffer_bytes = std::size_t(4) << 20;
-
-bool host_little()
-{
-    const std::uint16_t one = 1;
-    std::uint8_t first;
-    std::memcpy(&first, &one, 1);
-    return first == 1;
-}
 
 // The width of the word that starts at each byte of a header, 0 inside one.
 std::array<std::uint8_t, su_header_size> word_widths()
@@ -148,7 +141,7 @@ bool su_output::put_trace(const std::uint8_t *header, const float *samples, std:
     buffer_.resize(at + 4 * (count + pad));
     if (count > 0) {
         std::memcpy(buffer_.data() + at, samples, 4 * count);
-        if (host_little() != (order_ == su_byte_order::little))
+        if (host_is_little_endian() != (order_ == su_byte_order::little))
             swap32_in_place(buffer_.data() + at, count, isa_);
     }
     std::memset(buffer_.data() + at + 4 * count, 0, 4 * pad);

@@ -161,6 +161,20 @@ void descale_in_place(float *v, std::uint64_t count, const sample_scale &s, vect
         store(v, v, count, s, isa);
 }
 
+int decode_seg2_20bit(const std::uint16_t *packed, std::int32_t *out, std::int32_t count)
+{
+    for (std::int32_t g = 0; g < count / 4; ++g) {
+        const std::uint16_t *w = packed + 5 * static_cast<std::ptrdiff_t>(g);
+        std::int32_t *o = out + 4 * static_cast<std::ptrdiff_t>(g);
+        const unsigned e = w[0];
+        o[0] = static_cast<std::int16_t>(w[1]) * (std::int32_t(1) << (e & 15));
+        o[1] = static_cast<std::int16_t>(w[2]) * (std::int32_t(1) << ((e >> 4) & 15));
+        o[2] = static_cast<std::int16_t>(w[3]) * (std::int32_t(1) << ((e >> 8) & 15));
+        o[3] = static_cast<std::int16_t>(w[4]) * (std::int32_t(1) << ((e >> 12) & 15));
+    }
+    return 0;
+}
+
 void convert_seg2_20bit(std::uint16_t *packed, float *out, std::uint64_t count, const sample_scale &s,
                         vector_isa isa)
 {

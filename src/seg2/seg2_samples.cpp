@@ -12,20 +12,6 @@
 #include <cstdint>
 #include <limits>
 
-int decode_seg2_20bit(const std::uint16_t *packed, std::int32_t *out, std::int32_t count)
-{
-    for (std::int32_t g = 0; g < count / 4; ++g) {
-        const std::uint16_t *w = packed + 5 * static_cast<std::ptrdiff_t>(g);
-        std::int32_t *o = out + 4 * static_cast<std::ptrdiff_t>(g);
-        const unsigned e = w[0];
-        o[0] = static_cast<std::int16_t>(w[1]) * (std::int32_t(1) << (e & 15));
-        o[1] = static_cast<std::int16_t>(w[2]) * (std::int32_t(1) << ((e >> 4) & 15));
-        o[2] = static_cast<std::int16_t>(w[3]) * (std::int32_t(1) << ((e >> 8) & 15));
-        o[3] = static_cast<std::int16_t>(w[4]) * (std::int32_t(1) << ((e >> 12) & 15));
-    }
-    return 0;
-}
-
 namespace {
 
 // Reads `bytes` of the data block at pos into buf, and the next descriptor

@@ -1,23 +1,10 @@
-#include "report.h"
+#include "inspect.h"
 
-#include "common/seis_file.h"
-#include "paths.h"
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 
 namespace cli {
 
-const char not_seismic_text[] = "not a SEG-2 or SU file";
-
 namespace {
-
-constexpr std::uint16_t seg2_block_id = 0x3A55;
-constexpr std::uint16_t seg2_reversed_id = 0x553A;
-// A buffer kept for the next file holds at most this many floats.
-constexpr std::uint64_t keep_floats = std::uint64_t(16) << 20;
 
 // The sink of one call: each line into `lines`, its newline left off.
 void take_line(void *ctx, const char *text, std::size_t length)
@@ -163,129 +150,6 @@ void trace_read(file_report &r, array_buffer &array, bool keep_array)
 
 } // namespace
 
-void memory_budget::acquire(std::uint64_t bytes)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    freed_.wait(lock, [&] { return in_use_ == 0 || in_use_ + bytes <= limit_; });
-    in_use_ += bytes;
-}
-
-void memory_budget::release(std::uint64_t bytes)
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        in_use_ -= bytes;
-    }
-    freed_.notify_all();
-}
-
-array_buffer::~array_buffer()
-{
-    done();
-    std::free(data_);
-}
-
-float *array_buffer::get(std::uint64_t n)
-{
-    const std::uint64_t want = n ? n : 1;
-    if (want > std::numeric_limits<std::size_t>::max() / sizeof(float))
-        return nullptr;
-    if (budget_ && want > keep_floats) {
-        counted_ = want * sizeof(float);
-        budget_->acquire(counted_);
-    }
-    if (want > size_) {
-        std::free(data_);
-        size_ = 0;
-        data_ = static_cast<float *>(std::malloc(static_cast<std::size_t>(want) * sizeof(float)));
-        if (data_)
-            size_ = want;
-    }
-    return data_;
-}
-
-void array_buffer::done()
-{
-    if (size_ > keep_floats) {
-        std::free(data_);
-        data_ = nullptr;
-        size_ = 0;
-    }
-    if (budget_ && counted_) {
-        budget_->release(counted_);
-        counted_ = 0;
-    }
-}
-
-bool parse_named_format(const std::string &word, named_format *format)
-{
-    if (word == "seg2")
-        *format = named_format::seg2;
-    else if (word == "su")
-        *format = named_format::su;
-    else
-        return false;
-    return true;
-}
-
-bool su_by_name(const std::string &path)
-{
-    for (const char *ext : {".su", ".sgy", ".segy"}) {
-        const std::size_t n = std::strlen(ext);
-        if (path.size() < n)
-            continue;
-        bool same = true;
-        for (std::size_t k = 0; k < n && same; ++k) {
-            const char c = path[path.size() - n + k];
-            same = (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) == ext[k];
-        }
-        if (same)
-            return true;
-    }
-    return false;
-}
-
-void tell_format(const std::string &path, named_format format, file_report &r)
-{
-    seis_file file;
-    errno = 0;
-    if (!file.open(path.c_str())) {
-        const int e = errno;
-        r.kind = file_kind::unreadable;
-        if (is_folder(path))
-            r.error = "a folder, not a file";
-        else
-            r.error = std::string("cannot open it: ") + (e ? std::strerror(e) : "unknown error");
-        return;
-    }
-    r.size = file.size();
-    std::uint8_t first[su_header_size];
-    const std::uint64_t got = file.read_at(0, first, sizeof first);
-    r.error.clear();
-    if (format != named_format::su && got >= 2) {
-        const std::uint16_t id = static_cast<std::uint16_t>(first[0] | (first[1] << 8));
-        if (id == seg2_block_id || id == seg2_reversed_id) {
-            r.kind = id == seg2_block_id ? file_kind::seg2 : file_kind::seg2_reversed;
-            r.order = id == seg2_block_id ? su_byte_order::little : su_byte_order::big;
-            return;
-        }
-    }
-    if (format == named_format::seg2) {
-        // The SEG-2 walk says what is wrong with it.
-        r.kind = file_kind::seg2;
-        r.order = su_byte_order::little;
-        return;
-    }
-    const su_layout layout = su_file_layout(file, got == sizeof first ? first : nullptr);
-    r.order = layout.order;
-    if (layout.described || format == named_format::su || su_by_name(path)) {
-        r.kind = file_kind::su;
-        return;
-    }
-    r.kind = file_kind::not_seismic;
-    r.error = not_seismic_text;
-}
-
 void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &r)
 {
     r = file_report();
@@ -326,45 +190,6 @@ void query_su(file_report &r, const su_visitor &visitor)
     su_layout layout;
     su_scan(r.path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
     r.order = layout.order;
-}
-
-bool skipped_in_folder(const file_report &r) { return r.kind == file_kind::not_seismic; }
-
-const char *format_name(const file_report &r)
-{
-    return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : nullptr;
-}
-
-const char *byte_order_name(const file_report &r)
-{
-    if (!r.seismic())
-        return nullptr;
-    return r.order == su_byte_order::little ? "little" : "big";
-}
-
-int seg2_quarter_bytes(int code)
-{
-    switch (code) {
-    case 1: return 8;
-    case 2: return 16;
-    case 3: return 10;
-    case 4: return 16;
-    case 5: return 32;
-    default: return 0;
-    }
-}
-
-std::int64_t trace_bytes(const file_report &r)
-{
-    std::int64_t sum = 0;
-    if (r.is_seg2()) {
-        for (const seg2_trace &t : r.traces)
-            sum += t.block.block_size + std::int64_t(t.block.nsamples) * seg2_quarter_bytes(t.block.format_code) / 4;
-    } else if (r.kind == file_kind::su) {
-        for (std::size_t i = 0; i < r.su_header_count(); ++i)
-            sum += su_header_size + 4 * std::int64_t(su_load16(r.su_header(i) + su_ns_offset, r.order));
-    }
-    return sum;
 }
 
 } // namespace cli
