@@ -6,7 +6,7 @@ const char not_seismic_text[] = "not a SEG-2 or SU file";
 
 const char *format_name(const file_report &r)
 {
-    return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : nullptr;
+    return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : r.kind == file_kind::segy ? "SEG-Y" : nullptr;
 }
 
 const char *byte_order_name(const file_report &r)
@@ -34,9 +34,10 @@ std::int64_t trace_bytes(const file_report &r)
     if (r.is_seg2()) {
         for (const seg2_trace &t : r.traces)
             sum += t.block.block_size + std::int64_t(t.block.nsamples) * seg2_quarter_bytes(t.block.format_code) / 4;
-    } else if (r.kind == file_kind::su) {
+    } else if (r.has_trace_headers()) {
+        const std::int64_t bytes = r.kind == file_kind::segy ? r.segy.sample_bytes : 4;
         for (std::size_t i = 0; i < r.su_header_count(); ++i)
-            sum += su_header_size + 4 * std::int64_t(su_load16(r.su_header(i) + su_ns_offset, r.order));
+            sum += su_header_size + bytes * r.header_samples(i);
     }
     return sum;
 }

@@ -6,6 +6,7 @@
 #define SEISIO_CLI_FILE_REPORT_H
 
 #include "seg2/seg2_walk.h"
+#include "segy/segy_reader.h"
 #include "su/su_walk.h"
 
 #include <cstdint>
@@ -17,10 +18,11 @@ namespace cli {
 
 enum class file_kind {
     unreadable,     // missing, a folder, or not opened; `error` says why
-    not_seismic,    // neither SEG-2 nor SU
+    not_seismic,    // neither SEG-2 nor SU nor SEG-Y
     seg2,
     seg2_reversed,  // SEG-2's block id in the reversed byte order
-    su
+    su,
+    segy
 };
 
 // The text of "not a SEG-2 or SU file", as every command says it.
@@ -70,8 +72,12 @@ struct file_report {
     // let go: every trace's range is empty (the file strings are kept).
     bool trace_strings_dropped = false;
 
-    // SU: each header the scan counted, 240 bytes as stored.
+    // SU and SEG-Y: each trace header the scan counted, 240 bytes as stored.
     std::vector<std::uint8_t> su_headers;
+    // SEG-Y: the textual and binary headers and where the traces lie, once
+    // read (when the format is told, and again by the header query).
+    bool have_segy_layout = false;
+    segy_layout segy;
 
     // The header query's answer (valid when query.error is 0) and the two
     // calls.  The trace read runs only after a header query that succeeded.
@@ -79,17 +85,26 @@ struct file_report {
     float dt = 0.0f;
     call_result query, read;
 
-    bool seismic() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed || kind == file_kind::su; }
+    bool seismic() const { return is_seg2() || has_trace_headers(); }
     bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
+    // SU and SEG-Y: the 240-byte trace headers SU names the words of.
+    bool has_trace_headers() const { return kind == file_kind::su || kind == file_kind::segy; }
     std::size_t su_header_count() const { return su_headers.size() / su_header_size; }
     const std::uint8_t *su_header(std::size_t i) const { return su_headers.data() + i * su_header_size; }
+    // The sample count of SU or SEG-Y trace i, by its header (and for
+    // SEG-Y by the binary header).
+    std::int64_t header_samples(std::size_t i) const
+    {
+        return kind == file_kind::segy ? segy_trace_samples(segy, su_header(i))
+                                       : su_load16(su_header(i) + su_ns_offset, order);
+    }
     std::string_view text(const string_ref &s) const { return {string_bytes.data() + s.offset, s.length}; }
     // Whether both calls that ran succeeded.
     bool read_ok() const { return seismic() && query.error == 0 && (!read.run || read.error == 0); }
 };
 
 // The format's name and byte order, as the printers give them.
-const char *format_name(const file_report &r);  // "SEG-2", "SU" or null
+const char *format_name(const file_report &r);  // "SEG-2", "SU", "SEG-Y" or null
 const char *byte_order_name(const file_report &r);
 
 // Bytes per sample of a SEG-2 data format code, times 4 (code 3 packs
@@ -97,8 +112,8 @@ const char *byte_order_name(const file_report &r);
 int seg2_quarter_bytes(int code);
 
 // The file's bytes that its traces account for: SEG-2 descriptor blocks
-// and the samples their counts and format codes call for; SU headers and
-// samples.
+// and the samples their counts and format codes call for; SU and SEG-Y
+// trace headers and samples.
 std::int64_t trace_bytes(const file_report &r);
 
 } // namespace cli

@@ -108,7 +108,7 @@ struct su_collector {
 void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
 {
     const su_collector &c = *static_cast<su_collector *>(ctx);
-    if (trace == 1) {
+    if (trace == 1 && c.headers->empty()) {
         // Room for as many headers as the file holds traces of the first one's size.
         const std::int64_t step = su_header_size + 4 * std::int64_t(su_load16(header + su_ns_offset, order));
         c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
@@ -141,11 +141,44 @@ void trace_read(file_report &r, array_buffer &array, bool keep_array)
         float dt = 0.0f;
         const std::int32_t read_flag = 1;
         seg2_walk(r.path.c_str(), nullptr, &sink, &ntraces, &nsamples, &dt, data, &n, &read_flag, &r.read.error);
+    } else if (r.kind == file_kind::segy) {
+        segy_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
     } else {
         su_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
     }
     if (!keep_array)
         array.done();
+}
+
+// The SEG-Y scan's reports as the SU scan's: the layout into the report,
+// each trace header to the SU visitor.
+struct segy_relay {
+    file_report *report;
+    const su_visitor *visitor;
+};
+
+void on_segy_layout(void *ctx, const segy_layout &layout)
+{
+    const segy_relay &relay = *static_cast<segy_relay *>(ctx);
+    file_report &r = *relay.report;
+    r.segy = layout;
+    r.have_segy_layout = true;
+    r.order = layout.order;
+    // Room for as many headers as the file holds traces of the binary
+    // header's length, when the listing keeps them.
+    if (relay.visitor->header == on_su_header) {
+        const std::int64_t step = su_header_size + layout.samples * layout.sample_bytes;
+        static_cast<su_collector *>(relay.visitor->ctx)
+            ->headers->reserve(static_cast<std::size_t>((layout.traces_end - layout.first_trace) / step + 1) *
+                               su_header_size);
+    }
+}
+
+void on_segy_header(void *ctx, std::int32_t trace, const std::uint8_t *header, std::int64_t, su_byte_order order)
+{
+    const segy_relay &relay = *static_cast<segy_relay *>(ctx);
+    if (relay.visitor->header)
+        relay.visitor->header(relay.visitor->ctx, trace, header, order);
 }
 
 } // namespace
@@ -187,6 +220,12 @@ void query_su(file_report &r, const su_visitor &visitor)
 {
     r.query.run = true;
     const diag_sink sink{take_line, &r.query.lines};
+    if (r.kind == file_kind::segy) {
+        segy_relay relay{&r, &visitor};
+        const segy_visitor relayed{&relay, on_segy_layout, on_segy_header};
+        segy_scan(r.path.c_str(), &relayed, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error);
+        return;
+    }
     su_layout layout;
     su_scan(r.path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
     r.order = layout.order;

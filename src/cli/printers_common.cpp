@@ -14,7 +14,7 @@ std::int64_t declared_traces(const file_report &r)
 {
     if (r.is_seg2())
         return r.have_file_block ? r.file_block.ntraces : 0;
-    return r.kind == file_kind::su ? static_cast<std::int64_t>(r.su_header_count()) : 0;
+    return r.has_trace_headers() ? static_cast<std::int64_t>(r.su_header_count()) : 0;
 }
 
 bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
@@ -30,7 +30,7 @@ bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
             take(t.block.nsamples);
     } else {
         for (std::size_t i = 0; i < r.su_header_count(); ++i)
-            take(su_load16(r.su_header(i) + su_ns_offset, r.order));
+            take(r.header_samples(i));
     }
     return any;
 }

@@ -133,8 +133,10 @@ bool segy_read_layout(seis_file &file, segy_layout *l, const diag_sink *sink)
 
     // Extended textual headers: a count of 3200-byte stanzas, or -1 for
     // stanzas up to and including the one that holds ((SEG: EndText)).
+    // Revision 1 defines the count; writers of revision 0 files that have
+    // such headers (segyio) give it too, and others leave the bytes 0.
     std::int64_t first = headers_size;
-    const std::int64_t extended = major >= 1 ? segy_field_int(b, segy_field::extended_textual_headers, order) : 0;
+    const std::int64_t extended = segy_field_int(b, segy_field::extended_textual_headers, order);
     if (extended > 0) {
         first += extended * segy_text_header_size;
         if (first > size) {

@@ -16,15 +16,6 @@ constexpr std::int64_t batch_traces = 512;
 // they arrive: few enough that they are still in the cache then.
 constexpr std::int64_t batch_bytes = 256 * 1024;
 
-// The sample count of a trace whose header is `header`.
-std::int64_t trace_samples(const segy_layout &l, const std::uint8_t *header)
-{
-    if (l.fixed_length)
-        return l.samples;
-    const std::int64_t own = su_load16(header + su_ns_offset, l.order);
-    return own != 0 ? own : l.samples;
-}
-
 bool open_file(seis_file &file, const char *filename, const diag_sink *sink)
 {
     if (file.open(filename))
@@ -43,6 +34,14 @@ void say_past_end(const diag_sink *sink, std::int64_t trace, std::int64_t ns, co
 }
 
 } // namespace
+
+std::int64_t segy_trace_samples(const segy_layout &l, const std::uint8_t *header)
+{
+    if (l.fixed_length)
+        return l.samples;
+    const std::int64_t own = su_load16(header + su_ns_offset, l.order);
+    return own != 0 ? own : l.samples;
+}
 
 void segy_scan(const char *filename, const segy_visitor *visitor, const diag_sink *sink, std::int32_t *ntraces,
                std::int32_t *nsamples, float *dt, std::int32_t *error, segy_layout *layout_out)
@@ -85,7 +84,7 @@ void segy_scan(const char *filename, const segy_visitor *visitor, const diag_sin
         }
         ++count;
         *ntraces = static_cast<std::int32_t>(count);
-        const std::int64_t ns = trace_samples(l, header);
+        const std::int64_t ns = segy_trace_samples(l, header);
         if (visitor && visitor->header)
             visitor->header(visitor->ctx, *ntraces, header, ns, l.order);
         if (count == 1)
@@ -167,7 +166,7 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
             *error = 1;
             return;
         }
-        const std::int64_t ns = trace_samples(l, header);
+        const std::int64_t ns = segy_trace_samples(l, header);
         if (ns > width) {
             seisio_msg(sink, "Trace %lld holds %lld samples, more than the %lld of the array; nothing more was read.\n",
                        static_cast<long long>(i + 1), static_cast<long long>(ns), static_cast<long long>(width));
@@ -221,7 +220,7 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
         // Only traces of the first one's length belong to this batch.
         std::int64_t same = 1;
         if (!l.fixed_length)
-            while (same < arrived && trace_samples(l, headers.get() + same * segy_trace_header_size) == ns)
+            while (same < arrived && segy_trace_samples(l, headers.get() + same * segy_trace_header_size) == ns)
                 ++same;
         else
             same = arrived;

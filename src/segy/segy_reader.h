@@ -44,6 +44,10 @@ struct segy_layout {
     std::int64_t traces_end = 0;   // where the traces end: the file's end, less a data trailer
 };
 
+// The sample count of a trace with this header: the rule of
+// segy_layout::fixed_length.
+std::int64_t segy_trace_samples(const segy_layout &layout, const std::uint8_t *header);
+
 // Whether the binary header read in `order` gives a sample format code
 // (1 to 16 but 13 and 14) and a sample count whose first trace fits a file
 // of `size` bytes (or a file that ends with the headers).
