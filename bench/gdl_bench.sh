@@ -10,7 +10,7 @@ size_mb="${1:-256}"
 runs="${2:-5}"
 bash scripts/need-packages.sh cmake make g++ libbenchmark-dev gnudatalanguage
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target idl_seisio seisio_bench >/dev/null
+cmake --build build -j "$(nproc)" --target idl_seisio idl_seisio_ext seisio_bench >/dev/null
 dir=$(mktemp -d "${TMPDIR:-/tmp}/seisio_gdl.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 ./build/seisio_bench --seisio_write_only --seisio_dir="$dir" --seisio_size_mb="$size_mb" \

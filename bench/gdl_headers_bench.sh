@@ -16,20 +16,20 @@ ns="${1:-500}"
 runs="${2:-5}"
 bash scripts/need-packages.sh cmake make g++ gnudatalanguage time
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target idl_seisio make_header_bench_files make_crafted_header_files >/dev/null
+cmake --build build -j "$(nproc)" --target idl_seisio idl_seisio_ext make_header_bench_files make_crafted_header_files >/dev/null
 dir=$(mktemp -d "${TMPDIR:-/tmp}/seisio_headers.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 ./build/bench/make_header_bench_files "$dir" "$ns" >/dev/null
 lib="$PWD/build/idl_seisio.so"
 echo "GDL header routines, $(nproc) cores, $(date +%F)"
 # GDL complains on standard error when it finds no display; that is all it says there.
-gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_headers_bench, '$lib', '$dir/headers_16383.sg2', '$dir/headers_16000.su', runs=$runs" \
+gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/build/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_headers_bench, '$lib', '$dir/headers_16383.sg2', '$dir/headers_16000.su', runs=$runs" \
   2> >(grep -v -e GTK -e wxWidgets >&2)
 
 echo
 echo "Crafted SEG-2 files, seisio_read_seg2_headers, medians of 3 runs, the peak of one"
 ./build/bench/make_crafted_header_files "$dir" >"$dir/crafted.txt"
-path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
+path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/build/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
 /usr/bin/time -f %M -o "$dir/idle.txt" gdl -quiet -e "$path" >/dev/null 2>&1
 idle=$(tail -1 "$dir/idle.txt")
 # The time in one session (medians of three reads), the memory peak of a

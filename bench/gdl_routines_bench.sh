@@ -16,7 +16,7 @@ runs="${3:-5}"
 routines="${4:-}"
 bash scripts/need-packages.sh cmake make g++ gnudatalanguage
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target idl_seisio make_gdl_read_files >/dev/null
+cmake --build build -j "$(nproc)" --target idl_seisio idl_seisio_ext make_gdl_read_files >/dev/null
 dir=$(mktemp -d "${TMPDIR:-/tmp}/seisio_routines.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 window=$(( traces < 1000 ? traces : 1000 ))
@@ -28,7 +28,7 @@ run() {
   OMP_NUM_THREADS=1 gdl -quiet -e "!PATH = '$1' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_routines_bench, '$lib', '$dir', runs=$runs$2" \
     2> >(grep -v -e GTK -e wxWidgets >&2)
 }
-out=$(run "$PWD/idl" "")
+out=$(run "$PWD/idl:$PWD/build/idl" "")
 echo "$out"
 if [ -n "$routines" ]; then
   old=$(run "$(cd "$routines" && pwd)" ", /records_only")

@@ -12,11 +12,11 @@ ntr="${2:-32768}"
 runs="${3:-5}"
 bash scripts/need-packages.sh cmake make g++ gnudatalanguage
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target idl_seisio >/dev/null
+cmake --build build -j "$(nproc)" --target idl_seisio idl_seisio_ext >/dev/null
 dir=$(mktemp -d "${TMPDIR:-/tmp}/seisio_write.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 echo "GDL SU write benchmark, $(nproc) cores, $(date +%F), files in $dir"
 # GDL complains on standard error when it finds no display; that is all it says there.
 IDL_SEISIO_LIBRARY="$PWD/build/idl_seisio.so" \
-  gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_write_bench, '$dir', ns=$ns, ntr=$ntr, runs=$runs" \
+  gdl -quiet -e "!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/build/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & gdl_write_bench, '$dir', ns=$ns, ntr=$ntr, runs=$runs" \
   2> >(grep -v -e GTK -e wxWidgets >&2)

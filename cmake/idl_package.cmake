@@ -6,9 +6,10 @@
 #                               Author, Date
 #   idl/ examples/ docs/        as in the tarball; idl/seisio_library.pro is
 #   README.md LICENSE ...       the copy that looks in bin/<platform>/
-#   bin/bin.linux.x86_64/       idl_seisio.so, seisio
-#   bin/bin.x86_64/             idl_seisio.dll, seisio.exe (64-bit Windows)
-#   bin/bin.x86/                idl_seisio.dll, seisio.exe (32-bit Windows)
+#   bin/bin.linux.x86_64/       idl_seisio.so, idl_seisio_ext.so, seisio
+#   bin/bin.x86_64/             idl_seisio.dll, idl_seisio_ext.dll, seisio.exe
+#                               (64-bit Windows)
+#   bin/bin.x86/                the same for 32-bit Windows
 #
 # with the folders named as IDL names its own binary folders
 # (idl/seisio_platform_folder.pro).  No single build holds every platform:

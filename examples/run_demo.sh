@@ -22,7 +22,7 @@ rm -f "$png" "$out/gather.ppm"
 # GDL writes two warning lines at start when there is no display; they are
 # left out here, everything else it writes to standard error is shown.
 export IDL_SEISIO_LIBRARY="$build/idl_seisio.so"
-{ gdl -quiet -e "!PATH = '$src/examples' + PATH_SEP(/SEARCH_PATH) + '$src/idl' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & show_gather, '$out/shot1001.dat', '$out/shot1001.su', '$png'" \
+{ gdl -quiet -e "!PATH = '$src/examples' + PATH_SEP(/SEARCH_PATH) + '$src/idl' + PATH_SEP(/SEARCH_PATH) + '$build/idl' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1 & show_gather, '$out/shot1001.dat', '$out/shot1001.su', '$png'" \
     2>&1 1>&3 3>&- | sed -e '/Unable to initialize GTK+, is DISPLAY set properly?$/d' \
                          -e '/^WARNING: wxWidgets not initializing/d' >&2; } 3>&1
 # GDL exits with 0 also when the script stops on an error: the picture

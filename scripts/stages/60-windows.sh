@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Windows: idl_seisio.dll for 32-bit Windows (stdcall, as IDL's CALL_EXTERNAL
-# calls by default there) and for 64-bit Windows, cross-compiled with
-# mingw-w64.  Checks each DLL's export table (the four undecorated names and
-# nothing else) and import table (KERNEL32.dll and msvcrt.dll only), then runs
-# the DLL test, the GoogleTest suite and seisio.exe under wine.
+# Windows: idl_seisio.dll and its companion idl_seisio_ext.dll for 32-bit
+# Windows (stdcall, as IDL's CALL_EXTERNAL calls by default there) and for
+# 64-bit Windows, cross-compiled with mingw-w64.  Checks each DLL's export
+# table (the undecorated names of its list and nothing else) and import
+# table (KERNEL32.dll and msvcrt.dll only), then runs the DLL tests, the
+# GoogleTest suite and seisio.exe under wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 install_start=$(date +%s)
@@ -31,6 +32,8 @@ for arch in i686 x86_64; do
   format=pei-x86-64; [ "$arch" = i686 ] && format=pei-i386
   cmake -DDLL="build-win-$arch/idl_seisio.dll" -DOBJDUMP=x86_64-w64-mingw32-objdump \
         -DEXPECTED=src/idl/exports.txt -DFORMAT="$format" -P tests/windows/check_dll.cmake
+  cmake -DDLL="build-win-$arch/idl_seisio_ext.dll" -DOBJDUMP=x86_64-w64-mingw32-objdump \
+        -DEXPECTED=src/idl_ext/exports.txt -DFORMAT="$format" -P tests/windows/check_dll.cmake
 done
 
 # wine in a prefix of its own (scripts/wine-prefix.sh).

@@ -112,10 +112,10 @@ gdl_call() {
 }
 
 # reference BUILD EXAMPLES PREFIX: what the build's library and the source
-# routines read from EXAMPLES/shot1001.dat and .su, into PREFIX{seg2,su}.bin.
+# routines (with those the build writes) read from EXAMPLES/shot1001.dat and .su, into PREFIX{seg2,su}.bin.
 reference() {
   local build=$1 examples=$2 prefix=$3
-  gdl_call "${prefix}log" "$src/idl:$src/tests/package" \
+  gdl_call "${prefix}log" "$src/idl:$src/$build/idl:$src/tests/package" \
     "package_read, '$examples/shot1001.dat', '$examples/shot1001.su', '$prefix', LIBRARY='$src/$build/idl_seisio.so'"
   for f in seg2 su; do
     [ -s "$prefix$f.bin" ] || { cat "${prefix}log"; fail "the build's library did not read the $f example"; }

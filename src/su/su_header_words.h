@@ -77,6 +77,22 @@ constexpr int su_header_word_count = sizeof su_header_words / sizeof su_header_w
 constexpr int su_unass_offset = 212;
 constexpr int su_unass_count = 14;  // 2-byte signed words, up to byte 240
 
+// The words lie one after another from byte 0 and unass ends the header:
+// the IDL routines' structure (SEISIO_SU_HEADER, made from this table by
+// the build) and the word-by-word layout of the companion's headers both
+// take each word's place from the widths of those before it.
+inline constexpr bool su_words_contiguous()
+{
+    int at = 0;
+    for (const su_header_word &w : su_header_words) {
+        if (w.offset != at)
+            return false;
+        at += su_word_width(w.type);
+    }
+    return at == su_unass_offset && su_unass_offset + 2 * su_unass_count == su_header_size;
+}
+static_assert(su_words_contiguous(), "the SU header words must tile the 240 bytes in order");
+
 // An integer word of `header` read in `order` (not for float32 words).
 inline std::int64_t su_word_int(const std::uint8_t *header, const su_header_word &w, su_byte_order order)
 {
