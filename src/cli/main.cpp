@@ -91,8 +91,8 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
     cli::seg2_keywords columns;  // the CSV's columns, when the strings are let go
     if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
-            std::fprintf(stderr, "seisio headers: %s is an %s file, and no SU header word is named %s\n",
-                         path.c_str(), cli::format_name(r), key);
+            std::fprintf(stderr, "seisio headers: %s is %s file, and no SU header word is named %s\n",
+                         path.c_str(), r.kind == cli::file_kind::segy ? "a SEG-Y" : "an SU", key);
             return exit_usage;
         }
     if (!su) {
