@@ -10,7 +10,7 @@
 # their warnings, and leaves the tests' build/ as it was.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/need-packages.sh cmake make g++ gnudatalanguage netpbm nlohmann-json3-dev libcli11-dev
+bash scripts/need-packages.sh cmake make g++ gnudatalanguage netpbm nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=Release -DSEISIO_BUILD_TESTS=OFF -DSEISIO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-demo -j "$(nproc)" --target idl_seisio make_shot_record seisio >/dev/null
 bash examples/run_demo.sh build-demo out/demo

@@ -48,7 +48,7 @@ if [[ " ${kinds[*]} " == *" idl "* ]]; then
   kinds=("${others[@]}" idl)
 fi
 
-needs=(cmake make g++ dpkg-dev nlohmann-json3-dev libcli11-dev help2man)  # the last three: the seisio program and its manual page
+needs=(cmake make g++ dpkg-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core help2man)  # the last five: the seisio program and its manual page
 for kind in "${kinds[@]}"; do
   case "$kind" in
     deb) needs+=(file) ;;                         # cpack's dpkg-shlibdeps step uses file(1)

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev locales \
-  nlohmann-json3-dev libcli11-dev python3 python3-segyio
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3 python3-segyio
 # A locale with a decimal comma, so the tests can show that numbers in SEG-2
 # strings are read the same under it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then

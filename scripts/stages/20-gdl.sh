@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev gnudatalanguage netpbm \
-  nlohmann-json3-dev libcli11-dev python3 python3-segyio
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3 python3-segyio
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"

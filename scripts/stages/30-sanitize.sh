@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev \
-  nlohmann-json3-dev libcli11-dev python3
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3
 jobs=$(nproc)
 step() { echo "---- $1: $(( $(date +%s) - $2 )) s"; }
 

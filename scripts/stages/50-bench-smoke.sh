@@ -4,7 +4,7 @@
 # judges speed (on tiny files the program's start dominates its ratios).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev gnudatalanguage
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core gnudatalanguage
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench
 start=$(date +%s)

@@ -10,10 +10,11 @@ cd "$(dirname "$0")/../.."
 install_start=$(date +%s)
 # wine32 is an i386 package: need-packages.sh adds the architecture first.
 # g++ builds the example record's generator for this machine.  The seisio
-# program takes CLI11 and nlohmann-json, header-only, from the Debian
-# packages (src/cli/CMakeLists.txt hands the compilers just those).
+# program takes CLI11, nlohmann-json and stb, header-only, and the font
+# DejaVu Sans from the Debian packages (src/cli/CMakeLists.txt hands the
+# compilers just those headers).
 bash scripts/need-packages.sh cmake make g++ googletest mingw-w64 wine wine64 wine32:i386 \
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
 install_time=$(( $(date +%s) - install_start ))
 echo "windows: packages ready in ${install_time} s"
 

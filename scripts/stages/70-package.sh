@@ -46,7 +46,7 @@ fail() {
 
 # ------------------------------------------------------------ packages
 bash scripts/need-packages.sh cmake make g++ dpkg-dev file mingw-w64 googletest \
-  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev python3 help2man
+  gnudatalanguage lintian unzip wine wine64 wine32:i386 nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3 help2man
 step_done "packages installed"
 bash scripts/package.sh
 step_done "five packages made"

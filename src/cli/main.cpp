@@ -4,11 +4,13 @@
 //   seisio headers FILE      every trace's header values, CSV or JSON
 //   seisio check PATH...     which files of a folder read and which fail
 //   seisio convert INPUT... -o OUTPUT.su   records into one SU file
+//   seisio plot FILE [-o OUT.png]           a picture of a record
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
 #include "convert.h"
 #include "inspect.h"
 #include "out_stream.h"
+#include "plot.h"
 #include "printers.h"
 #include "seisio_version.h"
 
@@ -161,7 +163,8 @@ int run(int argc, char **argv)
                "  seisio headers shot1001.dat > shot1001.csv  every trace's header values as CSV\n"
                "  seisio headers --json line1.su              the same as one JSON document\n"
                "  seisio check field_data/                    which files of a folder read and which fail\n"
-               "  seisio convert field_data/ -o line1.su      field records into one SU file");
+               "  seisio convert field_data/ -o line1.su      field records into one SU file\n"
+               "  seisio plot shot1001.dat                    a picture of a record, shot1001.png");
 
     std::vector<std::string> info_files, check_paths, keys;
     std::string headers_file, info_format, headers_format, check_format;
@@ -222,15 +225,42 @@ int run(int argc, char **argv)
                     "  seisio convert shot1001.dat -o shot1001.su\n"
                     "  seisio convert --big-endian field_data/ extra/1002.dat -o line1.su");
 
+    std::string plot_file, plot_style = "density", plot_gain = "trace", plot_size, plot_format;
+    cli::plot_options plot_options;
+    CLI::App *plot = app.add_subcommand(
+        "plot", "A PNG picture of a record: time down the left, traces across the top (labelled by receiver "
+                "position when the headers give it, else by channel), as variable density (blue negative, red "
+                "positive, white zero) or as wiggles.  The picture is written whole, never over the input.");
+    plot->add_option("FILE", plot_file, "a SEG-2 or SU file")->required();
+    plot->add_option("-o,--output", plot_options.output,
+                     "the PNG to write (default: the input's name with .png, in the current folder)");
+    plot->add_option("--style", plot_style, "density (default) or wiggle")->check(CLI::IsMember({"density", "wiggle"}));
+    plot->add_option("--traces", plot_options.traces, "only traces A to B (A:B, A:, :B or A; counted from 1)");
+    plot->add_option("--gain", plot_gain, "trace (default): each trace by its own peak; record: all by the record's")
+        ->check(CLI::IsMember({"trace", "record"}));
+    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1200x800)")
+        ->check([&](const std::string &text) {
+            cli::picture_options o;
+            return cli::parse_picture_size(text, o) ? std::string()
+                                                     : "give WIDTHxHEIGHT, each from " +
+                                                           std::to_string(cli::picture_min_side) + " to " +
+                                                           std::to_string(cli::picture_max_side);
+        });
+    plot->add_flag("--json", plot_options.json, "A JSON summary, with the pixels of the axes' ticks, instead of a line");
+    add_format_option(plot, plot_format, "Read the file");
+    plot->footer("Examples:\n"
+                 "  seisio plot shot1001.dat\n"
+                 "  seisio plot --style wiggle --traces 1:24 -o near.png shot1001.su");
+
     // A first word that is no command or option of the program is named
     // (CLI11 would only say that a command is missing).
     if (argc > 1) {
         const std::string first = argv[1];
         bool known = first == "-h" || first == "--help" || first == "--version";
-        for (const CLI::App *sub : {info, headers, check, convert})
+        for (const CLI::App *sub : {info, headers, check, convert, plot})
             known = known || first == sub->get_name();
         if (!known) {
-            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check and convert (see seisio --help)\n",
+            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check, convert and plot (see seisio --help)\n",
                          first[0] == '-' ? "option" : "command", argv[1]);
             return exit_usage;
         }
@@ -241,7 +271,7 @@ int run(int argc, char **argv)
         if (e.get_exit_code() == 0)
             return app.exit(e);
         std::string command = "seisio";
-        for (const CLI::App *sub : {info, headers, check, convert})
+        for (const CLI::App *sub : {info, headers, check, convert, plot})
             if (sub->count() > 0)
                 command += " " + sub->get_name();
         std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(), command.c_str());
@@ -252,6 +282,14 @@ int run(int argc, char **argv)
     if (headers->parsed())
         return run_headers(headers_file, headers_json, headers->count("--keys") ? &keys : nullptr,
                            format_of(headers_format));
+    if (plot->parsed()) {
+        plot_options.format = format_of(plot_format);
+        plot_options.picture.style = plot_style == "wiggle" ? cli::picture_style::wiggle : cli::picture_style::density;
+        plot_options.picture.gain = plot_gain == "record" ? cli::picture_gain::record : cli::picture_gain::trace;
+        if (!plot_size.empty())
+            cli::parse_picture_size(plot_size, plot_options.picture);
+        return cli::run_plot(plot_file, plot_options);
+    }
     if (convert->parsed()) {
         convert_options.format = format_of(convert_format);
         return cli::run_convert(convert_inputs, convert_options);

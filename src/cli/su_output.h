@@ -1,13 +1,12 @@
 // An SU file as seisio convert writes it: traces back to back, each a
 // 240-byte header and its samples as 32-bit floats, in one byte order.
-// The file is written under a temporary name beside its own and renamed
-// over it only once it is whole, so that the name holds the old file or
-// the new one, never part of one.
+// The file is written whole (whole_file.h).
 #ifndef SEISIO_CLI_SU_OUTPUT_H
 #define SEISIO_CLI_SU_OUTPUT_H
 
 #include "common/cpu_features.h"
 #include "su/su_walk.h"
+#include "whole_file.h"
 
 #include <cstdint>
 #include <string>
@@ -28,8 +27,7 @@ public:
     su_output(const std::string &path, su_byte_order order);
     su_output(const su_output &) = delete;
     su_output &operator=(const su_output &) = delete;
-    // Removes the temporary file unless commit() succeeded.
-    ~su_output();
+    // Destroyed before commit() succeeded, it removes the temporary file.
 
     // Creates the temporary file, with the permissions a new file gets.
     bool open(std::string *error);
@@ -44,17 +42,14 @@ public:
     // renames it over the output's name.
     bool commit(std::string *error);
 
-    const std::string &temp_path() const { return temp_; }
+    const std::string &temp_path() const { return file_.temp_path(); }
 
 private:
     bool flush(std::string *error);
-    void close_file();
 
-    std::string path_, temp_;
+    whole_file file_;
     su_byte_order order_;
     vector_isa isa_;
-    int fd_ = -1;
-    bool committed_ = false;
     std::vector<std::uint8_t> buffer_;
 };
 
