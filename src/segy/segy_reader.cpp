@@ -225,11 +225,13 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
         else
             same = arrived;
         const std::int64_t done = arrived < same ? arrived : same;
-        for (std::int64_t k = 0; k < done; ++k) {
+        // Rows that follow each other without a gap are converted as one run.
+        const std::int64_t run = in_place && ns == width ? done : 1;
+        for (std::int64_t k = 0; k < done; k += run) {
             float *row = data + (i + k) * width;
             void *in = in_place ? static_cast<void *>(row) : static_cast<void *>(scratch.get() + k * sample_bytes);
-            const std::uint64_t c = segy_convert_samples(l.format, in, row, std::uint64_t(ns), l.order,
-                                                         vectors.for_samples(std::uint64_t(ns), 4));
+            const std::uint64_t c = segy_convert_samples(l.format, in, row, std::uint64_t(ns * run), l.order,
+                                                         vectors.for_samples(std::uint64_t(ns * run), 4));
             if (c && !beyond)
                 first_beyond = i + k + 1;
             beyond += c;
