@@ -1,18 +1,20 @@
 // Reading speed of the seisio program's SEG-Y reader, against the SU reader
-// on the same samples and against segyio on the same files.  Four files of
+// on the same samples and against segyio on the same files.  Five files of
 // the same traces (1000 samples each, --segy_size_mb MiB of SU; SEG-Y adds
-// its 3600 bytes of headers): SU little-endian, SU big-endian, SEG-Y in
-// format 5 (IEEE floats) and SEG-Y in format 1 (IBM floats), both
-// big-endian as the standard has them.  Each iteration times, on the same
+// its 3600 bytes of headers): SU little-endian and big-endian, SEG-Y in
+// format 5 (IEEE floats) big-endian, as the standard has it, and
+// little-endian (revision 2, with the byte-order constant), and SEG-Y in
+// format 1 (IBM floats), big-endian.  Each iteration times, on the same
 // warm files, every file's header query and trace read into one float
 // array touched once; the ratios are medians of the ratios of single
 // iterations, so that a slow spell of the machine cancels out.  segyio
 // (Debian's python3-segyio) then reads each SEG-Y file into its own array
-// (timed inside Python, without its start), as many times.
+// (timed inside Python, without its start), five times.
 //
 // Targets, judged on files of 256 MiB: the format 5 read at least 0.9 of
-// the SU read of the same samples (SU little-endian, which needs no byte
-// swap), format 1 at least 0.7 of format 5.
+// the SU read of the same samples in the same byte order (the same bytes
+// to read and, big-endian, to swap), format 1 at least 0.7 of format 5
+// (both big-endian).
 //
 // Own flags (the benchmark library's flags work too):
 //   --segy_size_mb=N   size of the SU file, MiB (default 256)
@@ -101,6 +103,10 @@ bool write_file(const bench_file &f)
         segy_put_field_bits(b, segy_field::sample_interval, 1000, f.order);
         segy_put_field_bits(b, segy_field::format, std::uint64_t(f.format), f.order);
         segy_put_field_bits(b, segy_field::major_revision, 1, f.order);
+        if (f.order == su_byte_order::little) {
+            segy_put_field_bits(b, segy_field::major_revision, 2, f.order);
+            segy_put_field_bits(b, segy_field::byte_order, segy_byte_order_constant, f.order);
+        }
         ok = std::fwrite(h.data(), 1, h.size(), out) == h.size();
     }
     std::vector<std::uint8_t> trace(240 + 4 * ns);
@@ -208,7 +214,8 @@ void bm_reads(benchmark::State &state)
 double segyio_seconds(const bench_file &f, int repeats, std::string *why)
 {
     const std::string script = std::string(SEISIO_BENCH_DIR) + "/segyio_read.py";
-    const std::string command = "/usr/bin/python3 '" + script + "' '" + f.path + "' " + std::to_string(repeats);
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + f.path + "' " + std::to_string(repeats) +
+                                (f.order == su_byte_order::big ? " big" : " little");
     std::FILE *p = ::popen(command.c_str(), "r");
     if (!p) {
         *why = "cannot run /usr/bin/python3";
@@ -250,7 +257,7 @@ void summary(int segyio_repeats)
     const double mib = double(size_mb);
     std::printf("\nSEG-Y reading, %lld traces of %d samples (%llu MiB of samples), %zu iterations:\n",
                 static_cast<long long>(ntraces), ns, static_cast<unsigned long long>(size_mb), n);
-    std::printf("%-12s %10s %10s %10s %12s\n", "file", "query ms", "read ms", "read GB/s", "segyio ms");
+    std::printf("%-11s %10s %10s %10s %12s\n", "file", "query ms", "read ms", "read GB/s", "segyio ms");
     std::vector<double> segyio(files.size(), 0);
     std::string why;
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -260,18 +267,22 @@ void summary(int segyio_repeats)
         char s[32] = "-";
         if (segyio[k] > 0)
             std::snprintf(s, sizeof s, "%.1f", segyio[k] * 1e3);
-        std::printf("%-12s %10.2f %10.2f %10.2f %12s\n", files[k].name.c_str(), median(measured[k].query) * 1e3,
+        std::printf("%-11s %10.2f %10.2f %10.2f %12s\n", files[k].name.c_str(), median(measured[k].query) * 1e3,
                     r * 1e3, mib * 1048576.0 / r / 1e9, s);
     }
     if (!why.empty())
         std::printf("segyio: %s\n", why.c_str());
-    const double f5_vs_su = ratio(2, 0), f5_vs_su_be = ratio(2, 1), f1_vs_f5 = ratio(3, 2);
+    const double big = ratio(2, 1), little = ratio(3, 0), big_vs_little = ratio(2, 0), f1_vs_f5 = ratio(4, 2);
     const bool judged = size_mb >= 256;
-    std::printf("format 5 / SU little-endian  %.3f  (target >= 0.9: %s)\n", f5_vs_su,
-                judged ? verdict(f5_vs_su >= 0.9) : "not judged below 256 MiB");
-    std::printf("format 5 / SU big-endian     %.3f\n", f5_vs_su_be);
-    std::printf("format 1 / format 5          %.3f  (target >= 0.7: %s)\n", f1_vs_f5,
-                judged ? verdict(f1_vs_f5 >= 0.7) : "not judged below 256 MiB");
+    const char *unjudged = "not judged below 256 MiB";
+    std::printf("read speed, format 5 big-endian / SU big-endian        %.3f  (target >= 0.9: %s)\n", big,
+                judged ? verdict(big >= 0.9) : unjudged);
+    std::printf("read speed, format 5 little-endian / SU little-endian  %.3f  (target >= 0.9: %s)\n", little,
+                judged ? verdict(little >= 0.9) : unjudged);
+    std::printf("read speed, format 5 big-endian / SU little-endian     %.3f  (the byte swap's cost)\n",
+                big_vs_little);
+    std::printf("read speed, format 1 / format 5, big-endian            %.3f  (target >= 0.7: %s)\n", f1_vs_f5,
+                judged ? verdict(f1_vs_f5 >= 0.7) : unjudged);
     for (std::size_t k = 2; k < files.size(); ++k)
         if (segyio[k] > 0)
             std::printf("%s: seisio's read %.2f times as fast as segyio's\n", files[k].name.c_str(),
@@ -314,6 +325,7 @@ int main(int argc, char **argv)
     files = {{"su_little", dir + "/little.su", false, 5, su_byte_order::little},
              {"su_big", dir + "/big.su", false, 5, su_byte_order::big},
              {"segy_f5", dir + "/f5.sgy", true, 5, su_byte_order::big},
+             {"segy_f5_le", dir + "/f5_le.sgy", true, 5, su_byte_order::little},
              {"segy_f1", dir + "/f1.sgy", true, 1, su_byte_order::big}};
     for (bench_file &f : files) {
         const std::uint64_t want = std::uint64_t(ntraces) * (240 + 4 * ns) + (f.segy ? 3600 : 0);

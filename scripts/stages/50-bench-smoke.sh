@@ -4,9 +4,10 @@
 # judges speed (on tiny files the program's start dominates its ratios).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core gnudatalanguage
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core gnudatalanguage \
+  python3-segyio
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench
+cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench seisio_segy_bench
 start=$(date +%s)
 out=$(./build/seisio_bench --seisio_size_mb=1 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^idl_seisio on/,$p'
@@ -30,6 +31,13 @@ echo "$out"
 out=$(bash bench/gdl_write_bench.sh 100 64 1 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^GDL SU write benchmark/,$p'
 echo "$out" | grep -q 'ratio write/WRITEU, big-endian' || { echo "$out"; exit 1; }
+# The SEG-Y reader against the SU reader and segyio, on files of 2 MiB.
+out=$(./build/seisio_segy_bench --segy_size_mb=2 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^SEG-Y reading/,$p'
+if echo "$out" | grep -qE 'ERROR OCCURRED|^segyio: '; then
+  echo "$out" | grep -E 'ERROR OCCURRED|^segyio: '
+  exit 1
+fi
 # Crafted files whose blocks share bytes, up to half a MB.
 out=$(./build/seisio_crafted_bench --crafted_max_mb=0.5 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^crafted SEG-2 files/,$p'
