@@ -9,7 +9,10 @@
 //            one file after another (limit: no slower than that);
 //   convert  `seisio convert FOLDER -o line.su` of the same shot records
 //            against that header query and trace read of every file plus a
-//            plain write of the output's bytes (limit: 2 times that).
+//            plain write of the output's bytes (limit: 2 times that);
+//   plot     `seisio plot RECORD -o picture.png` of the example shot record
+//            (48 traces of 2000 samples), the picture of the default size,
+//            against `seisio info RECORD` (limit: 10 times that).
 // The iteration time is the median over iterations; the summary at the end
 // gives the ratios and whether each limit was met.
 //
@@ -296,6 +299,28 @@ void bm_convert_seisio(benchmark::State &state, std::string key, const std::stri
     times[key] = median(t);
 }
 
+// A run of the program per iteration, its standard output into `out`.
+void bm_program(benchmark::State &state, std::string key, std::vector<std::string> args, std::string out)
+{
+    out = output + "/" + out;
+    if (run_seisio(args, out) != 0) {
+        state.SkipWithError(("seisio " + args[0] + " failed").c_str());
+        return;
+    }
+    std::vector<double> t;
+    for (auto _ : state) {
+        const auto t0 = clock_type::now();
+        const int rc = run_seisio(args, out);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0) {
+            state.SkipWithError(("seisio " + args[0] + " failed").c_str());
+            return;
+        }
+    }
+    times[key] = median(t);
+}
+
 bool parse_own_flags(int &argc, char **argv)
 {
     int out = 1;
@@ -365,6 +390,7 @@ void summary(const std::vector<bench_file> &big)
     const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
     line("convert of " + std::to_string(opt.shots) + " shots / library + plain write", convert + "seisio",
          convert + "library_and_plain_write", 2);
+    line("plot of the 48-trace record / info of it", "plot/48_traces/seisio_plot", "plot/48_traces/seisio_info", 10);
 }
 
 } // namespace
@@ -435,6 +461,12 @@ int main(int argc, char **argv)
     const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
     add(convert + "library_and_plain_write", bm_convert_reference, &shot_files);
     add(convert + "seisio", bm_convert_seisio, &shots);
+#ifdef SEISIO_EXAMPLE_RECORD
+    const std::string record = SEISIO_EXAMPLE_RECORD "/shot1001.dat";
+    add("plot/48_traces/seisio_info", bm_program, std::vector<std::string>{"info", record}, std::string("info.txt"));
+    add("plot/48_traces/seisio_plot", bm_program,
+        std::vector<std::string>{"plot", record, "-o", output + "/shot1001.png"}, std::string("plot.txt"));
+#endif
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

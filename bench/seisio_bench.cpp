@@ -482,12 +482,21 @@ bool parse_own_flags(int &argc, char **argv, options &o)
     return true;
 }
 
-const char *verdict(bool met) { return met ? "met" : "MISSED"; }
+// The targets are set for files of 256 MiB, and judged on those only: on
+// smaller files the calls' fixed costs weigh more.
+constexpr std::uint64_t judged_mb = 256;
+
+const char *verdict(bool met)
+{
+    if (files_mb < judged_mb)
+        return "not judged";
+    return met ? "met" : "MISSED";
+}
 
 // "  read/plain>=0.5 met" and the like, appended to `targets`.
 void add_target(std::string &targets, const char *what, const char *op, double limit, bool met)
 {
-    char t[96];
+    char t[112];
     std::snprintf(t, sizeof t, "%s%s%s%.2g %s", targets.empty() ? "" : "; ", what, op, limit, verdict(met));
     targets += t;
 }
@@ -514,8 +523,9 @@ void print_summary()
                 "vector conversions: %s\n",
                 std::thread::hardware_concurrency(), date, static_cast<unsigned long long>(files_mb),
                 vector_isa_name(cpu_vector_isa()));
-    if (files_mb < 64)
-        std::printf("(the targets are set for files of 256 MiB; at this size they say little)\n");
+    if (files_mb < judged_mb)
+        std::printf("(the targets are set for files of %llu MiB and judged on those only)\n",
+                    static_cast<unsigned long long>(judged_mb));
     std::printf("%-14s %6s %6s %6s %6s %6s %6s %6s %6s %6s %7s %7s %7s %7s  %s\n", "", "", "plain", "read",
                 "ideal", "read/", "ideal/", "read/", "ideal1/", "read/", "header", "header/", "header/",
                 "peak+/", "");

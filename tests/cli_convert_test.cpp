@@ -359,7 +359,7 @@ TEST(RealFiles, GeodeRecordsConvertOrAreRefused)
 {
     const std::string dir = ts::realdata_dir();
     if (dir.empty())
-        GTEST_SKIP() << "no real files beside the project";
+        GTEST_SKIP() << ts::realdata_absent();
     const std::string geode = dir + "/geode_24ch_code4.dat", out = ts::scratch("geode.su");
     const auto r = seisio({"convert", geode, "-o", out});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -815,7 +815,7 @@ TEST(RealFiles, ReadAsPublishedWithTheirStringsAsStored)
 {
     const std::string dir = ts::realdata_dir();
     if (dir.empty())
-        GTEST_SKIP() << "real-data folder absent";
+        GTEST_SKIP() << ts::realdata_absent();
     const run_result c = seisio({"check", dir});
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.out.substr(c.out.rfind("checked")), "checked 7 files: 6 ok, 0 with warnings, 0 failed, 1 skipped\n");

@@ -39,7 +39,7 @@ TEST_P(RealData, HeaderAndArrayAsPublished)
 {
     const std::string dir = ts::realdata_dir();
     if (dir.empty())
-        GTEST_SKIP() << "real-data folder absent";
+        GTEST_SKIP() << ts::realdata_absent();
     const real_file f = GetParam();
     const std::string path = dir + "/" + f.name;
     const auto h = ts::header(f.seg2 ? idl_read_seg2_header : idl_read_su_header, path);

@@ -133,6 +133,17 @@ inline std::string realdata_dir()
     return "";
 }
 
+// Why a test of the real files is skipped when realdata_dir() is empty.
+inline std::string realdata_absent()
+{
+#ifdef SEISIO_REALDATA_DIR
+    return std::string("real files not present: set SEISIO_REALDATA_DIR (cmake -DSEISIO_REALDATA_DIR=...; looked in ") +
+           SEISIO_REALDATA_DIR + ")";
+#else
+    return "real files not present: set SEISIO_REALDATA_DIR";
+#endif
+}
+
 std::string sha256_hex(const void *data, std::size_t n);
 
 } // namespace ts

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Release build of the library, the seisio program and the C-level tests,
-# run by ctest (the program's tests read its CSV back with python3, and its
+# run by ctest (scripts/run-ctest.sh, which then says why each skipped test
+# was skipped; the program's tests read its CSV back with python3, and its
 # SU output with segyio, python3-segyio).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,4 +18,4 @@ fi
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+bash scripts/run-ctest.sh build --output-on-failure -j "$jobs"

@@ -12,7 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir build -L gdl --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
+bash scripts/run-ctest.sh build -L gdl --output-on-failure --no-tests=error -j "$jobs" | tee "$log"
 if grep -q -e '\*\*\*Skipped' -e 'Not Run' "$log"; then
   echo "20-gdl: some GDL tests were skipped (is gdl or netpbm missing?)" >&2
   exit 1

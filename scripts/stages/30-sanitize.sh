@@ -38,7 +38,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEISIO_SANITIZE=add
 cmake --build build-asan -j "$jobs"
 step "ASan+UBSan build" "$t"
 t=$(date +%s)
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+bash scripts/run-ctest.sh build-asan --output-on-failure -j "$jobs"
 step "ASan+UBSan tests" "$t"
 
 t=$(date +%s)

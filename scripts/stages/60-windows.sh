@@ -14,7 +14,7 @@ install_start=$(date +%s)
 # DejaVu Sans from the Debian packages (src/cli/CMakeLists.txt hands the
 # compilers just those headers).
 bash scripts/need-packages.sh cmake make g++ googletest mingw-w64 wine wine64 wine32:i386 \
-  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3
 install_time=$(( $(date +%s) - install_start ))
 echo "windows: packages ready in ${install_time} s"
 
@@ -45,7 +45,7 @@ wine_start
 echo "windows: wine prefix ready in $(( $(date +%s) - test_start )) s"
 for arch in i686 x86_64; do
   echo "---- $arch"
-  ctest --test-dir "build-win-$arch" --output-on-failure -j "$jobs" </dev/null
+  bash scripts/run-ctest.sh "build-win-$arch" --output-on-failure -j "$jobs" </dev/null
 done
 test_time=$(( $(date +%s) - test_start ))
 echo "windows: install ${install_time} s, build ${build_time} s, wine tests ${test_time} s"

@@ -61,17 +61,32 @@ std::string duration(double seconds)
     return text;
 }
 
-std::string title_of(const gather &g)
+// The title: the name, then the counts and the interval; a name too long
+// for `room` pixels is cut, with an ellipsis.
+std::string title_of(const gather &g, text_painter &font, int room)
 {
     const std::string dot = " \xC2\xB7 ";
-    std::string t = g.title + dot;
+    std::string t = dot;
     if (g.first_trace != 1)
         t += "traces " + std::to_string(g.first_trace) + " to " + std::to_string(g.first_trace + g.ntraces - 1);
     else
         t += std::to_string(g.ntraces) + (g.ntraces == 1 ? " trace" : " traces");
     t += dot + std::to_string(g.nsamples) + (g.nsamples == 1 ? " sample" : " samples");
     t += dot + (g.dt > 0 ? duration(g.dt) + " interval" : std::string("interval unknown"));
-    return t;
+    std::string name = g.title;
+    const int left = room - font.width(t);
+    if (font.width(name) > left) {
+        const std::string ellipsis = "\xE2\x80\xA6";
+        while (!name.empty() && font.width(name + ellipsis) > left) {
+            name.pop_back();
+            while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+                name.pop_back();  // a whole UTF-8 character
+            if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0)
+                name.pop_back();
+        }
+        name += ellipsis;
+    }
+    return name + t;
 }
 
 std::string time_title(const picture_layout &l)
@@ -108,7 +123,7 @@ void time_ticks(const gather &g, int top, int height, picture_layout &l)
     const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
     const double last = first + per_sample * (g.nsamples - 1);
     for (double k = std::ceil(first / step - 1e-9); k * step <= last + step * 1e-9; k += 1) {
-        const double v = k * step;
+        const double v = k * step + 0.0;  // no -0
         const double y = top + ((v - first) / per_sample + 0.5) * height / g.nsamples;
         l.time_ticks.push_back({v, y, number(v, decimals)});
     }
@@ -184,7 +199,7 @@ void draw_axes(canvas &c, const gather &g, const picture_layout &l, text_painter
     if (!with_text(l.width, l.height))
         return;
     const rows r(text);
-    text.title.draw(c, pad, r.title_y, title_of(g), text_ink);
+    text.title.draw(c, pad, r.title_y, title_of(g, text.title, l.width - 2 * pad), text_ink);
     if (l.plot_width < 1 || l.plot_height < 1)
         return;
     const int x0 = l.left - 1, y0 = l.top - 1, x1 = l.left + l.plot_width, y1 = l.top + l.plot_height;

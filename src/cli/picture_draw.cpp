@@ -74,10 +74,17 @@ void trace_rows(const gather &g, std::int32_t t, double scale, const row_samples
         }
         double v = value(a);
         if (smooth && rows.end[y] == a + 1 && std::int64_t(count) > g.nsamples) {
-            const double at = (static_cast<double>(y) + 0.5) * g.nsamples / static_cast<double>(count) - 0.5;
-            const std::int32_t s = static_cast<std::int32_t>(std::floor(at));
-            if (s >= 0 && s + 1 < n)
-                v = value(s) + (value(s + 1) - value(s)) * (at - s);
+            // The row spans [lo, hi) in samples (a sample's time at its
+            // centre): the sample in it, else the line between the two
+            // about it.
+            const double per_row = static_cast<double>(g.nsamples) / static_cast<double>(count);
+            const double lo = y * per_row - 0.5, hi = lo + per_row;
+            const double in = std::ceil(lo);
+            const std::int32_t s = static_cast<std::int32_t>(std::floor(lo + per_row / 2));
+            if (in < hi && in >= 0 && in < n)
+                v = value(static_cast<std::int32_t>(in));
+            else if (s >= 0 && s + 1 < n)
+                v = value(s) + (value(s + 1) - value(s)) * (lo + per_row / 2 - s);
         } else {
             for (std::int32_t s = a + 1; s < b; ++s)
                 if (std::fabs(value(s)) > std::fabs(v))
@@ -136,23 +143,30 @@ void paint_wiggles(canvas &c, const gather &g, const picture_layout &l, const st
     const int lo = l.left, hi = l.left + l.plot_width - 1;
     auto clamp = [&](double x) { return static_cast<int>(std::lround(std::max<double>(lo, std::min<double>(hi, x)))); };
     std::vector<float> v;
+    std::vector<int> xs;
     for (std::int32_t t = 0; t < g.ntraces; ++t) {
         trace_rows(g, t, scales[std::size_t(t)], rows, true, v);
         const double base = l.left + (t + 0.5) * band;
-        const int xb = clamp(base);
-        int previous = -1;
-        for (int y = 0; y < l.plot_height; ++y) {
-            const float e = v[std::size_t(y)];
-            if (std::isnan(e)) {
-                previous = -1;
+        const int xb = clamp(base), h = l.plot_height;
+        xs.assign(std::size_t(h), -1);
+        for (int y = 0; y < h; ++y)
+            if (!std::isnan(v[std::size_t(y)]))
+                xs[std::size_t(y)] = clamp(base + v[std::size_t(y)] * band);
+        for (int y = 0; y < h; ++y) {
+            const int x = xs[std::size_t(y)], py = l.top + y;
+            if (x < 0)
                 continue;
-            }
-            const int x = clamp(base + e * band), py = l.top + y;
-            if (e > 0)
+            if (v[std::size_t(y)] > 0)
                 c.fill(xb, py, x + 1, py + 1, black);
-            const int from = previous < 0 ? x : std::min(previous, x), to = previous < 0 ? x : std::max(previous, x);
+            // The line: each row reaches halfway to its neighbours' points.
+            int from = x, to = x;
+            for (int n : {y - 1, y + 1})
+                if (n >= 0 && n < h && xs[std::size_t(n)] >= 0) {
+                    const int mid = (x + xs[std::size_t(n)]) / 2;
+                    from = std::min(from, mid);
+                    to = std::max(to, mid);
+                }
             c.fill(from, py, to + 1, py + 1, black);
-            previous = x;
         }
     }
 }

@@ -95,6 +95,27 @@ void su_labels(const file_report &r, gather &g)
     g.delay = su_word_int(r.su_header(0), delrt, r.order) / 1e3;
 }
 
+// The trace read gives the traces of a SEG-2 file back to back, each in
+// its own length: each is moved to its own column, zeros after its end.
+void columns_of_own_lengths(gather &g)
+{
+    const std::size_t ns = std::size_t(g.nsamples);
+    std::size_t packed = 0;
+    for (std::int32_t n : g.trace_samples)
+        packed += std::size_t(n);
+    if (packed == ns * g.trace_samples.size() || packed > g.samples.size())
+        return;
+    std::vector<float> columns(g.samples.size(), 0.0f);
+    std::size_t from = 0;
+    for (std::size_t t = 0; t < g.trace_samples.size(); ++t) {
+        const std::size_t n = std::size_t(g.trace_samples[t]);
+        std::copy(g.samples.begin() + std::ptrdiff_t(from), g.samples.begin() + std::ptrdiff_t(from + n),
+                  columns.begin() + std::ptrdiff_t(t * ns));
+        from += n;
+    }
+    g.samples.swap(columns);
+}
+
 } // namespace
 
 bool load_gather(const std::string &path, named_format format, gather &g, std::vector<std::string> &lines)
@@ -126,10 +147,12 @@ bool load_gather(const std::string &path, named_format format, gather &g, std::v
         g.samples.assign(array.data(), array.data() + n);
     array.done();
     g.trace_samples.assign(std::size_t(g.ntraces), g.nsamples);
-    if (r.is_seg2())
+    if (r.is_seg2()) {
         seg2_labels(r, g);
-    else
+        columns_of_own_lengths(g);
+    } else {
         su_labels(r, g);
+    }
     if (!std::isfinite(g.delay))
         g.delay = 0;
     return true;

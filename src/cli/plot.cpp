@@ -72,8 +72,12 @@ std::string default_output(const std::string &input)
 nlohmann::ordered_json ticks_json(const std::vector<picture_layout::tick> &ticks, const char *value_name)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    const bool traces = std::string(value_name) == "trace";
     for (const picture_layout::tick &t : ticks)
-        list.push_back({{value_name, t.value}, {"pixel", t.pixel}, {"label", t.label}});
+        list.push_back({{value_name, traces ? nlohmann::ordered_json(static_cast<long long>(t.value))
+                                            : nlohmann::ordered_json(t.value)},
+                        {"pixel", t.pixel},
+                        {"label", t.label}});
     return list;
 }
 

@@ -1,7 +1,7 @@
 # What the seisio.exe scripts share: their arguments checked, and the
 # example shot record that the build writes copied into a fresh scratch
-# folder.  Included by seisio_info.cmake and seisio_convert.cmake, whose
-# name SCRIPT gives.
+# folder.  Included by seisio_info.cmake, seisio_convert.cmake and
+# seisio_plot.cmake, whose name SCRIPT gives.
 foreach(v EMULATOR SEISIO RECORD DIR)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "${SCRIPT}: -D${v}=... is missing")
