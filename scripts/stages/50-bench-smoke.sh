@@ -38,6 +38,7 @@ out=$(bash bench/gdl_write_bench.sh 100 64 1 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^GDL SU write benchmark/,$p'
 echo "$out" | grep -q 'ratio write/WRITEU, big-endian' || { echo "$out"; exit 1; }
 # The SEG-Y reader against the SU reader and segyio, on files of 2 MiB.
+echo "bench smoke: seisio_segy_bench, 2 MiB files: the SEG-Y reader and the SU reader run, their samples checked; segyio reads the same SEG-Y files"
 out=$(./build/seisio_segy_bench --segy_size_mb=2 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^SEG-Y reading/,$p'
 if echo "$out" | grep -qE 'ERROR OCCURRED|^segyio: '; then
