@@ -10,9 +10,20 @@
 //   convert  `seisio convert FOLDER -o line.su` of the same shot records
 //            against that header query and trace read of every file plus a
 //            plain write of the output's bytes (limit: 2 times that);
+//   memory   the peak resident memory of `seisio info`, `check` and
+//            `convert` as the input grows: SU files of a quarter, half and
+//            all of --cli_size_mb (limit for convert: 256 MiB), and crafted
+//            SEG-2 files of 16,383 pointers to one block of 5,000 to 20,000
+//            samples, which declare up to 1.3 GB of samples in 145 KB
+//            (limit for info and check: 64 MiB); flat: the largest input's
+//            peak at most 16 MiB above the smallest's;
 //   plot     `seisio plot RECORD -o picture.png` of the example shot record
 //            (48 traces of 2000 samples), the picture of the default size,
-//            against `seisio info RECORD` (limit: 10 times that).
+//            against `seisio info RECORD` (limit: 10 times that);
+//   report   `seisio report FOLDER -o QC` of the shot records, each time
+//            into a new folder (every record drawn), against `seisio check`
+//            of the folder (limit: 30 times that), and once more into the
+//            same folder, where nothing changed and nothing is drawn.
 // The iteration time is the median over iterations; the summary at the end
 // gives the ratios and whether each limit was met.
 //
@@ -299,6 +310,41 @@ void bm_convert_seisio(benchmark::State &state, std::string key, const std::stri
     times[key] = median(t);
 }
 
+// seisio report of the shot records: into a new folder each run (every
+// record read and drawn), or again into the same folder (`again`: nothing
+// changed, nothing drawn).
+void bm_report_seisio(benchmark::State &state, std::string key, const std::string *dir, bool again)
+{
+    const std::string qc = output + "/qc", out = output + "/report.txt";
+    const std::vector<std::string> args{"report", *dir, "-o", qc};
+    std::error_code ec;
+    fs::remove_all(qc, ec);
+    const std::string want = std::to_string(opt.shots) + " records, 0 flagged, 0 unreadable, 0 skipped";
+    if (run_seisio(args, out) != 0 || last_line(out).find(want) == std::string::npos) {
+        state.SkipWithError(("seisio report did not say: " + want).c_str());
+        return;
+    }
+    std::vector<double> t;
+    for (auto _ : state) {
+        if (!again)
+            fs::remove_all(qc, ec);
+        const auto t0 = clock_type::now();
+        const int rc = run_seisio(args, out);
+        t.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
+        state.SetIterationTime(t.back());
+        if (rc != 0) {
+            state.SkipWithError("seisio report failed");
+            return;
+        }
+    }
+    std::uint64_t bytes = 0;
+    for (const auto &e : fs::directory_iterator(qc))
+        bytes += e.file_size();
+    state.counters["MB_out"] = double(bytes) / 1e6;
+    fs::remove_all(qc, ec);
+    times[key] = median(t);
+}
+
 // A run of the program per iteration, its standard output into `out`.
 void bm_program(benchmark::State &state, std::string key, std::vector<std::string> args, std::string out)
 {
@@ -357,6 +403,162 @@ bool parse_own_flags(int &argc, char **argv)
     return true;
 }
 
+// ---------------------------------------------------------------- memory
+
+// An SU file of about `mb` MiB: traces of 1,000 samples.
+bool write_su_of(const std::string &path, std::uint64_t mb)
+{
+    std::error_code ec;
+    const std::uint64_t trace = 240 + 4 * 1000, n = (mb << 20) / trace;
+    if (fs::exists(path, ec) && fs::file_size(path, ec) == n * trace)
+        return true;
+    std::vector<std::uint8_t> t(trace, 0);
+    t[28] = 1;  // trid
+    t[114] = 1000 & 0xFF;
+    t[115] = 1000 >> 8;
+    t[116] = 4000 & 0xFF;
+    t[117] = 4000 >> 8;
+    for (int j = 0; j < 1000; ++j) {
+        const float v = float(j) * 0.5f;
+        std::memcpy(t.data() + 240 + 4 * j, &v, 4);
+    }
+    std::ofstream out(path, std::ios::binary);
+    for (std::uint64_t i = 0; i < n && out; ++i) {
+        const std::uint32_t tracl = std::uint32_t(i + 1);
+        std::memcpy(t.data(), &tracl, 4);
+        out.write(reinterpret_cast<const char *>(t.data()), std::streamsize(trace));
+    }
+    return bool(out);
+}
+
+// A crafted SEG-2 file: 16,383 trace pointers to one block of `ns` float
+// samples.
+bool write_one_block(const std::string &path, std::uint32_t ns)
+{
+    const int n = 16383;
+    seg2w::bytes b(32 + 4 * std::size_t(n), 0);
+    seg2w::put16(b, 0, 0x3A55);
+    seg2w::put16(b, 2, 1);
+    seg2w::put16(b, 4, std::uint16_t(4 * n));
+    seg2w::put16(b, 6, std::uint16_t(n));
+    b[8] = 1;
+    seg2w::append16(b, 0);
+    while (b.size() % 4) b.push_back(0);
+    const std::size_t at = b.size();
+    for (int i = 0; i < n; ++i) seg2w::put32(b, 32 + 4 * std::size_t(i), std::uint32_t(at));
+    seg2w::bytes block(32, 0);
+    seg2w::append_string(block, "SAMPLE_INTERVAL 0.00025", 1);
+    seg2w::append16(block, 0);
+    while (block.size() % 4) block.push_back(0);
+    seg2w::put16(block, 0, 0x4422);
+    seg2w::put16(block, 2, std::uint16_t(block.size()));
+    seg2w::put32(block, 4, 4 * ns);
+    seg2w::put32(block, 8, ns);
+    block[12] = 4;
+    b.insert(b.end(), block.begin(), block.end());
+    std::vector<float> s(ns);
+    for (std::uint32_t j = 0; j < ns; ++j) s[j] = float(j);
+    const seg2w::bytes data = seg2w::encode_float32(s);
+    b.insert(b.end(), data.begin(), data.end());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+    return bool(out);
+}
+
+std::string self;  // this program, which measures a run's peak when started as measure_flag
+const char measure_flag[] = "--measure_peak_rss";
+
+// Started as `seisio_cli_bench --measure_peak_rss PROGRAM ARGS...`: runs
+// PROGRAM and prints its peak resident memory in KiB.  A program started by
+// a process counts that process's memory as its own until it starts (the
+// kernel takes the larger of the two), so a run is started by this small
+// process of its own, not by the benchmark that holds its files' bytes.
+int measure_peak(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 3, argv + argc);
+    long kib = 0;
+    const int rc = bench::run_program(argv[2], args, "/dev/null", "/dev/null", &kib);
+    std::printf("%ld\n", kib);
+    return rc;
+}
+
+// The peak resident memory of one run of seisio, MiB; negative when the run failed.
+double peak_mib(const std::vector<std::string> &args)
+{
+    std::vector<std::string> a{measure_flag, SEISIO_PROGRAM};
+    a.insert(a.end(), args.begin(), args.end());
+    const std::string out = output + "/peak.txt";
+    const int rc = bench::run_program(self.c_str(), a, out.c_str());
+    std::ifstream in(out);
+    long kib = -1;
+    in >> kib;
+    std::remove(out.c_str());
+    return rc == 0 && kib >= 0 ? double(kib) / 1024.0 : -1.0;
+}
+
+// Prints the peaks of each command over inputs that grow; false when a
+// limit is missed or a run failed.
+bool memory_summary()
+{
+    std::printf("\nseisio's peak resident memory as the input grows (MiB; seisio --version: %.1f):\n",
+                peak_mib({"--version"}));
+    bool ok = true;
+    auto row = [&](const std::string &what, const std::vector<std::vector<std::string>> &runs, double limit) {
+        std::printf("  %-28s", what.c_str());
+        std::vector<double> peaks;
+        for (const auto &args : runs) {
+            peaks.push_back(peak_mib(args));
+            std::printf(" %9.1f", peaks.back());
+        }
+        const double most = *std::max_element(peaks.begin(), peaks.end());
+        const bool failed = *std::min_element(peaks.begin(), peaks.end()) < 0;
+        const bool flat = !failed && peaks.back() <= peaks.front() + 16;
+        const bool under = !failed && most <= limit;
+        std::printf("  (%s; limit %.0f: %s)\n", failed ? "a run FAILED" : flat ? "flat" : "NOT FLAT", limit,
+                    under ? "met" : "MISSED");
+        ok = ok && flat && under;
+    };
+    std::vector<std::uint64_t> mbs{std::max<std::uint64_t>(1, opt.size_mb / 4),
+                                   std::max<std::uint64_t>(1, opt.size_mb / 2), opt.size_mb};
+    std::vector<std::string> su;
+    std::printf("  %-28s", "SU file of, MiB");
+    for (std::uint64_t mb : mbs) {
+        su.push_back(work + "/memory_" + std::to_string(mb) + ".su");
+        if (!write_su_of(su.back(), mb))
+            return false;
+        std::printf(" %9llu", static_cast<unsigned long long>(mb));
+    }
+    std::printf("\n");
+    const std::string su_out = output + "/memory_out.su";
+    auto each = [&](const std::vector<std::string> &files, std::vector<std::string> pre,
+                    std::vector<std::string> post = {}) {
+        std::vector<std::vector<std::string>> runs;
+        for (const std::string &f : files) {
+            std::vector<std::string> a = pre;
+            a.push_back(f);
+            a.insert(a.end(), post.begin(), post.end());
+            runs.push_back(a);
+        }
+        return runs;
+    };
+    row("seisio info", each(su, {"info"}), 64);
+    row("seisio check", each(su, {"check"}), 64);
+    row("seisio convert", each(su, {"convert"}, {"-o", su_out}), 256);
+    std::remove(su_out.c_str());
+    std::vector<std::string> crafted;
+    std::printf("  %-28s", "crafted SEG-2 of, samples");
+    for (std::uint32_t ns : {5000u, 10000u, 20000u}) {
+        crafted.push_back(work + "/one_block_" + std::to_string(ns) + ".dat");
+        if (!write_one_block(crafted.back(), ns))
+            return false;
+        std::printf(" %9u", ns);
+    }
+    std::printf("  (16,383 pointers to one block)\n");
+    row("seisio info", each(crafted, {"info"}), 64);
+    row("seisio check", each(crafted, {"check"}), 64);
+    return ok;
+}
+
 void summary(const std::vector<bench_file> &big)
 {
     std::printf("\nseisio against the library (medians, warm page cache, %u cores):\n",
@@ -391,12 +593,20 @@ void summary(const std::vector<bench_file> &big)
     line("convert of " + std::to_string(opt.shots) + " shots / library + plain write", convert + "seisio",
          convert + "library_and_plain_write", 2);
     line("plot of the 48-trace record / info of it", "plot/48_traces/seisio_plot", "plot/48_traces/seisio_info", 10);
+    const std::string report = "report/" + std::to_string(opt.shots) + "_shots/";
+    line("report of " + std::to_string(opt.shots) + " shots / check", report + "seisio",
+         "check/" + std::to_string(opt.shots) + "_shots/seisio", 30);
+    line("report again, nothing changed / check", report + "seisio_again",
+         "check/" + std::to_string(opt.shots) + "_shots/seisio", 0);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], measure_flag) == 0)
+        return measure_peak(argc, argv);
+    self = fs::canonical("/proc/self/exe").string();
     if (!parse_own_flags(argc, argv))
         return 2;
     bool temporary = false;
@@ -461,6 +671,9 @@ int main(int argc, char **argv)
     const std::string convert = "convert/" + std::to_string(opt.shots) + "_shots/";
     add(convert + "library_and_plain_write", bm_convert_reference, &shot_files);
     add(convert + "seisio", bm_convert_seisio, &shots);
+    const std::string report = "report/" + std::to_string(opt.shots) + "_shots/";
+    add(report + "seisio", bm_report_seisio, &shots, false);
+    add(report + "seisio_again", bm_report_seisio, &shots, true);
 #ifdef SEISIO_EXAMPLE_RECORD
     const std::string record = SEISIO_EXAMPLE_RECORD "/shot1001.dat";
     add("plot/48_traces/seisio_info", bm_program, std::vector<std::string>{"info", record}, std::string("info.txt"));
@@ -474,10 +687,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     summary(big);
+    const bool memory_ok = memory_summary();
     std::printf("  (seisio's output written to %s)\n", output.c_str());
     if (temporary_out)
         fs::remove_all(output);
     if (temporary)
         fs::remove_all(work);
-    return 0;
+    return memory_ok ? 0 : 1;
 }

@@ -36,9 +36,9 @@ idle=$(tail -1 "$dir/idle.txt")
 # single read in another: GDL 1.0.1 keeps some of the memory of each call,
 # so a session of several reads peaks higher.
 while read -r family file; do
-  line=$(env OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file'" 2>/dev/null)
+  line=$(env OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', library='$lib'" 2>/dev/null)
   /usr/bin/time -f %M -o "$dir/peak.txt" env OMP_NUM_THREADS=1 \
-    gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', runs=1" >/dev/null 2>&1
+    gdl -quiet -e "$path & gdl_crafted_bench, '$family', '$file', runs=1, library='$lib'" >/dev/null 2>&1
   peak=$(tail -1 "$dir/peak.txt")
   size=$(stat -c %s "$file")
   awk -v l="$line" -v p="$peak" -v i="$idle" -v s="$size" \

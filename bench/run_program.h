@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +19,10 @@ namespace bench {
 
 // Runs `program` with `args`, standard output into the file `out` and
 // standard error into `err` (the benchmark's own when null); its exit
-// status, -1 when it could not be run.
+// status, -1 when it could not be run.  With `max_rss_kib`, the program's
+// peak resident memory in KiB goes there.
 inline int run_program(const char *program, const std::vector<std::string> &args, const char *out,
-                       const char *err = nullptr)
+                       const char *err = nullptr, long *max_rss_kib = nullptr)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -40,8 +42,11 @@ inline int run_program(const char *program, const std::vector<std::string> &args
     if (rc != 0)
         return -1;
     int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (wait4(pid, &st, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (max_rss_kib)
+        *max_rss_kib = usage.ru_maxrss;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 

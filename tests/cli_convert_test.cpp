@@ -24,12 +24,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using cli_run::json;
+using cli_run::folder;
 using cli_run::matches;
+using cli_run::names_in;
 using cli_run::parse;
+using cli_run::put;
 using cli_run::run_program;
 using cli_run::seisio;
 using cli_run::slurp;
 using words = std::map<std::string, std::int64_t>;
+
+// The second line of the refusal of an interval that dt cannot hold.
+const std::string ways_out = "seisio convert: write SEG-Y (-o NAME.sgy), which holds the interval exactly, or give "
+                             "--round-dt to write the nearest whole microsecond in dt\n";
 
 // ---------------------------------------------------------------- reading back
 
@@ -112,37 +119,6 @@ void expect_trace(const su_back &b, std::size_t i, const float *want, std::size_
             return;
         }
     }
-}
-
-std::string folder(const std::string &name)
-{
-    const std::string dir = ts::scratch(name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string put(const std::string &dir, const std::string &name, const std::vector<std::uint8_t> &bytes)
-{
-    const std::string path = dir + "/" + name;
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        ADD_FAILURE() << "cannot write " << path;
-        return path;
-    }
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-}
-
-std::vector<std::string> names_in(const std::string &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // ---------------------------------------------------------------- inputs
@@ -354,7 +330,7 @@ TEST(Convert, TheBundledRecordGivesItsSuTwin)
 
 // Real records, where the project has them: a Geode record converts to
 // the library's samples and its strings' words; a Geode record at 62.5
-// microseconds, which dt cannot hold, is refused.
+// microseconds, which dt cannot hold, is refused with the ways out.
 TEST(RealFiles, GeodeRecordsConvertOrAreRefused)
 {
     const std::string dir = ts::realdata_dir();
@@ -383,7 +359,7 @@ TEST(RealFiles, GeodeRecordsConvertOrAreRefused)
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "seisio convert: " + fast +
                                " trace 1: its SAMPLE_INTERVAL 0.0000625 is not a whole number of microseconds, "
-                               "which dt holds; nothing written\n");
+                               "which dt holds; nothing written\n" + ways_out);
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -547,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return std::vector<std::string>{put(d, "a.dat", one_trace("0.0000125"))};
                      },
                      "seisio convert: DIR/a.dat trace 1: its SAMPLE_INTERVAL 0.0000125 is not a whole number of "
-                     "microseconds, which dt holds; nothing written\n"},
+                     "microseconds, which dt holds; nothing written\n" + ways_out},
         refusal_case{"BigEndianWithACountOfEqualBytes",
                      [](const std::string &d) {
                          return std::vector<std::string>{put(d, "a.su", suw::make_file(2, 257, 250))};

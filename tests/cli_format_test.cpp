@@ -55,6 +55,7 @@ struct format_case {
     std::function<std::vector<std::uint8_t>()> make;
     const char *format_option;          // --format's word, or null
     const char *format;                 // "SEG-2", "SU", or null: not a SEG-2 or SU file
+    const char *warning = nullptr;      // the program's own warning (a pattern), or null: none
 };
 
 void PrintTo(const format_case &c, std::ostream *os) { *os << c.name; }
@@ -64,9 +65,12 @@ const format_case format_cases[] = {
     // read as the library reads them.
     {"count_changes_on_trace_2", "line.su", [] { return su_of_counts({8, 10, 8}); }, nullptr, "SU"},
     {"big_endian_cut_in_its_second_header", "line.SGY",
-     [] { return cut(su_of_counts({8, 8}, suw::order::big), 240 + 32 + 100); }, nullptr, "SU"},
+     [] { return cut(su_of_counts({8, 8}, suw::order::big), 240 + 32 + 100); }, nullptr, "SU",
+     "the header of its one trace reads as big-endian (ns 8, dt 500), while it is read little-endian (ns 2048, dt 62465): "
+     "its samples may be read in the wrong byte order"},
     {"one_trace_cut_short", "line.Segy", [] { return cut(su_of_counts({8}), 240 + 20); }, nullptr, "SU"},
-    {"shorter_than_a_header", "line.su", [] { return cut(su_of_counts({8}), 100); }, nullptr, "SU"},
+    {"shorter_than_a_header", "line.su", [] { return cut(su_of_counts({8}), 100); }, nullptr, "SU",
+     "its 100 bytes are fewer than one 240-byte trace header: no trace is read"},
     // The same bytes under another name: not a SEG-2 or SU file, unless
     // --format says what they are.
     {"count_changes_under_another_name", "line.dat", [] { return su_of_counts({8, 10, 8}); }, nullptr, nullptr},
@@ -76,7 +80,7 @@ const format_case format_cases[] = {
     {"whole_su_under_another_name", "line.dat", [] { return su_of_counts({8, 8, 8}, suw::order::big); }, nullptr, "SU"},
     {"seg2_named_su", "shot.su", small_seg2, nullptr, "SEG-2"},
     // --format wins over the bytes.
-    {"seg2_read_as_su", "shot.dat", small_seg2, "su", "SU"},
+    {"seg2_read_as_su", "shot.dat", small_seg2, "su", "SU", "it is a SEG-2 file, read by the SU reader as --format su asks"},
     {"su_read_as_seg2", "line.su", [] { return su_of_counts({8, 8}); }, "seg2", "SEG-2"},
     {"text_read_as_seg2", "notes.txt", [] { return std::vector<std::uint8_t>{'o', 'b', 's', '\n'}; }, "seg2", "SEG-2"},
 };
@@ -131,12 +135,31 @@ TEST_P(FormatTold, EveryCommandAndFolderWalkTellsItTheSameWay)
     const json f = parse(info.out)["files"][0];
     EXPECT_EQ(f.value("format", ""), c.format);
     EXPECT_EQ(f["header_query"].value("result", -1), lib.query_rc);
-    EXPECT_EQ(joined_lines(f["problems"]), lib.query_err + lib.read_err);
+    EXPECT_EQ(library_lines(f), lib.query_err + lib.read_err);
     EXPECT_EQ(info.status, lib.query_rc || lib.read_rc > 0 ? 1 : 0);
+    // The program's own warning, where it sees one; a SEG-2 file given to
+    // the SU reader is said to be one before the reader's lines.
+    if (c.warning) {
+        ASSERT_EQ(f["warnings"].size(), 1u) << f.dump();
+        EXPECT_TRUE(matches(f["warnings"][0].get<std::string>(), c.warning)) << f["warnings"][0];
+        if (c.format_option && std::string(c.format_option) == "su") {
+            EXPECT_EQ(f["problems"][0], f["warnings"][0]);
+        }
+        EXPECT_NE(check.out.find(f["warnings"][0].get<std::string>()), std::string::npos) << check.out;
+    } else {
+        EXPECT_EQ(f["warnings"].size(), 0u) << f.dump();
+    }
 
     const json h = parse(headers.out);
     EXPECT_EQ(h.value("format", ""), c.format);
-    EXPECT_EQ(joined_lines(h["problems"]), lib.query_err);
+    json header_lines = h["problems"];
+    if (c.format_option && std::string(c.format_option) == "su" && c.warning) {
+        // The SEG-2 file read as SU is said to be one first.
+        ASSERT_FALSE(header_lines.empty());
+        EXPECT_TRUE(matches(header_lines[0].get<std::string>(), c.warning)) << header_lines[0];
+        header_lines.erase(0);
+    }
+    EXPECT_EQ(joined_lines(header_lines), lib.query_err);
     EXPECT_EQ(headers.status, lib.query_rc ? 1 : 0);
 
     EXPECT_EQ(check.status, info.status);
@@ -215,7 +238,7 @@ const number_case number_cases[] = {
     {"a_large_interval", [] { return seg2_at("1.5E+10", {4}); }, "a.sg2", "15000000000 s", "60000000000 s"},
     {"longest_trace_gives_the_length", [] { return seg2_at("0.001", {8, 12, 4}); }, "a.sg2", "0.001 s", "0.012 s"},
     {"su_one_microsecond",
-     [] { return suw::make_file(2, 8, 1); }, "a.su", "0.000001 s (dt 1 microseconds)", "0.000008 s"},
+     [] { return suw::make_file(2, 8, 1); }, "a.su", "0.000001 s (dt 1 microsecond)", "0.000008 s"},
     {"su_two_milliseconds",
      [] { return suw::make_file(2, 1500, 2000); }, "a.su", "0.002 s (dt 2000 microseconds)", "3 s"},
 };

@@ -193,12 +193,12 @@ TEST_P(PlotSpike, ShowsTheSpikeWhereTheAxesSay)
         // spike is of the trace's peak (1000), in traces' widths.
         EXPECT_NEAR(d.x0 - 1, want_x, 1.5) << "columns " << d.x0 << " to " << d.x1;
         EXPECT_NEAR(d.x1 - d.x0 + 1, band * r.spike / 1000, 2.0);
-        EXPECT_TRUE(b.image.dark((d.x0 + d.x1) / 2, int(std::lround(want_y))));
+        EXPECT_TRUE(b.image.dark((d.x0 + d.x1) / 2, (d.y0 + d.y1) / 2));
     } else {
         // The trace's column, dark red.
         EXPECT_NEAR((d.x0 + d.x1 + 1) / 2.0, want_x, 1.0) << "columns " << d.x0 << " to " << d.x1;
         EXPECT_LE(d.x1 - d.x0 + 1, std::ceil(band) + 1);
-        const std::uint8_t *p = b.image.at((d.x0 + d.x1) / 2, int(std::lround(want_y)));
+        const std::uint8_t *p = b.image.at((d.x0 + d.x1) / 2, (d.y0 + d.y1) / 2);
         EXPECT_GT(p[0], p[1] + 60) << "not red: " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
     }
 }

@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,8 +88,30 @@ inline json parse(const std::string &text)
     return j;
 }
 
-// A file's header query and trace read as a host's program makes them,
-// with the lines the library writes to standard error.
+// The samples of every trace of a SEG-2 file in all, each as its trace
+// descriptor block states it (read as seisio_seg2_trace_counts.pro reads
+// them: the pointers after the file descriptor block, then bytes 8-11 of
+// each block); 0 where the file does not hold them.
+inline std::size_t seg2_sample_sum(const std::string &path)
+{
+    const std::string b = slurp(path);
+    auto u32 = [&](std::size_t at) -> std::uint32_t {
+        if (at + 4 > b.size()) return 0;
+        std::uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) v = (v << 8) | std::uint8_t(b[at + std::size_t(k)]);
+        return v;
+    };
+    if (b.size() < 32) return 0;
+    const std::size_t n = std::uint8_t(b[6]) | std::size_t(std::uint8_t(b[7])) << 8;
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += u32(std::size_t(u32(32 + 4 * i)) + 8);
+    return sum;
+}
+
+// A file's header query and trace read as the IDL functions make them
+// (seisio_read_seg2: an array of every trace's samples laid one after
+// another, so that traces may differ in length), with the lines the
+// library writes to standard error.
 struct library_calls {
     int query_rc = -1, read_rc = -1;  // -1: not called
     std::string query_err, read_err;
@@ -100,8 +124,14 @@ inline library_calls call_library(const std::string &path, bool seg2)
     c.query_rc = h.rc;
     c.query_err = h.err;
     if (h.rc != 0) return c;
-    const std::size_t n = h.ntraces > 0 && h.nsamples > 0 ? std::size_t(h.ntraces) * std::size_t(h.nsamples) : 0;
-    const auto t = ts::traces(seg2 ? idl_read_seg2_traces : idl_read_su_traces, path, h.ntraces, h.nsamples, n);
+    std::size_t n = h.ntraces > 0 && h.nsamples > 0 ? std::size_t(h.ntraces) * std::size_t(h.nsamples) : 0;
+    std::int32_t a1 = h.ntraces, a2 = h.nsamples;
+    if (seg2 && h.ntraces > 0) {
+        n = seg2_sample_sum(path);
+        a1 = 1;
+        a2 = std::int32_t(n);
+    }
+    const auto t = ts::traces(seg2 ? idl_read_seg2_traces : idl_read_su_traces, path, a1, a2, n);
     c.read_rc = t.rc;
     c.read_err = t.err;
     return c;
@@ -111,6 +141,19 @@ inline std::string joined_lines(const json &lines)
 {
     std::string s;
     for (const auto &l : lines) s += l.get<std::string>() + "\n";
+    return s;
+}
+
+// The lines of an info object's problems that are the library's: those
+// that are not the program's own (its warnings).
+inline std::string library_lines(const json &f)
+{
+    std::string s;
+    for (const auto &l : f["problems"]) {
+        bool own = false;
+        for (const auto &w : f["warnings"]) own = own || w == l;
+        if (!own) s += l.get<std::string>() + "\n";
+    }
     return s;
 }
 
@@ -127,6 +170,40 @@ inline std::string utf8(const std::string &s)
         }
     }
     return u;
+}
+
+// A scratch folder of the tests', made empty.
+inline std::string folder(const std::string &name)
+{
+    const std::string dir = ts::scratch(name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Writes `bytes` as the file `name` in `dir`; its path.
+inline std::string put(const std::string &dir, const std::string &name, const std::vector<std::uint8_t> &bytes)
+{
+    const std::string path = dir + "/" + name;
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        ADD_FAILURE() << "cannot write " << path;
+        return path;
+    }
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// The names of the files in `dir`, sorted.
+inline std::vector<std::string> names_in(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Whether `text` is `pattern`, each * in it standing for any run of text.

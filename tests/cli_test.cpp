@@ -471,7 +471,9 @@ const problem_case problem_cases[] = {
     {"seg2_non_standard_code", true,
      [] { auto f = three_seg2_traces(); f.traces[1].code = 7; return seg2w::build(f).data; }, 0},
     {"seg2_later_trace_longer", true,
-     [] { auto f = three_seg2_traces(); f.traces[2] = seg2w::make_trace(3, std::vector<double>(12, 1.0)); return seg2w::build(f).data; }, 1},
+     [] { auto f = three_seg2_traces(); f.traces[2] = seg2w::make_trace(3, std::vector<double>(12, 1.0)); return seg2w::build(f).data; }, 0},
+    {"seg2_first_trace_shorter", true,
+     [] { auto f = three_seg2_traces(); f.traces[0] = seg2w::make_trace(3, std::vector<double>(4, 1.0)); return seg2w::build(f).data; }, 0},
     {"seg2_block_id_wrong", true,
      [] { auto f = three_seg2_traces(); f.traces[1].id = 0x2244; return seg2w::build(f).data; }, 1},
     {"seg2_intervals_differ", true,
@@ -503,7 +505,8 @@ TEST_P(Problems, InfoAndCheckGiveTheLibrarysOwnLines)
         EXPECT_EQ(f["trace_read"].value("result", -1), lib.read_rc);
         EXPECT_EQ(joined_lines(f["trace_read"]["problems"]), lib.read_err);
     }
-    EXPECT_EQ(joined_lines(f["problems"]), lib.query_err + lib.read_err);
+    EXPECT_EQ(library_lines(f), lib.query_err + lib.read_err);
+    EXPECT_EQ(joined_lines(f["warnings"]), "") << "none of these files draws the program's own warnings";
 
     // The text form says the same.
     const run_result text = seisio({"info", path});
@@ -603,8 +606,8 @@ const usage_case usage_cases[] = {
     {"headers_json_text_file", {"headers", "--json", "!"}, 1, "seisio headers: !: not a SEG-2 or SU file"},
     {"info_text_file", {"info", "!"}, 1, "seisio info: !: not a SEG-2 or SU file"},
     {"no_command", {}, 2, "seisio: A subcommand is required (see seisio --help)"},
-    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers, check, convert and plot (see seisio --help)"},
-    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers, check, convert and plot (see seisio --help)"},
+    {"unknown_command", {"show", "!"}, 2, "seisio: unknown command show; the commands are info, headers, check, convert, plot and report (see seisio --help)"},
+    {"unknown_option", {"--fast"}, 2, "seisio: unknown option --fast; the commands are info, headers, check, convert, plot and report (see seisio --help)"},
     {"unknown_command_option", {"info", "--csv", "!"}, 2, "seisio info: The following argument was not expected: --csv (see seisio info --help)"},
     {"info_without_file", {"info"}, 2, "seisio info: FILE is required (see seisio info --help)"},
     {"headers_two_files", {"headers", "!", "!"}, 2, "seisio headers: The following argument was not expected: ! (see seisio headers --help)"},

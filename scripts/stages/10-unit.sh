@@ -2,11 +2,11 @@
 # Release build of the library, the seisio program and the C-level tests,
 # run by ctest (scripts/run-ctest.sh, which then says why each skipped test
 # was skipped; the program's tests read its CSV back with python3, and its
-# SU output with segyio, python3-segyio).
+# SU and SEG-Y output with segyio, python3-segyio and segyio-bin).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/need-packages.sh cmake make g++ googletest libgtest-dev libbenchmark-dev locales \
-  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3 python3-segyio
+  nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core python3 python3-segyio segyio-bin
 # A locale with a decimal comma, so the tests can show that numbers in SEG-2
 # strings are read the same under it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf-\?8$'; then

@@ -15,7 +15,7 @@ echo "bench smoke: seisio_bench, 1 MiB files of each format: the trace read and 
 out=$(./build/seisio_bench --seisio_size_mb=1 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^idl_seisio on/,$p'
 # A benchmark that could not check its file reports an error instead of a time.
-if echo "$out" | grep -q 'ERROR OCCURRED'; then
+if grep -q 'ERROR OCCURRED' <<<"$out"; then
   echo "$out" | grep 'ERROR OCCURRED'
   exit 1
 fi
@@ -23,7 +23,7 @@ fi
 echo "bench smoke: seisio_cli_bench, 1 MiB files and 20 shot records: seisio headers, check and convert run, their output checked"
 out=$(./build/seisio_cli_bench --cli_size_mb=1 --cli_shots=20 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^seisio against the library/,$p'
-if echo "$out" | grep -q 'ERROR OCCURRED'; then
+if grep -q 'ERROR OCCURRED' <<<"$out"; then
   echo "$out" | grep 'ERROR OCCURRED'
   exit 1
 fi
@@ -36,20 +36,20 @@ echo "$out"
 echo "bench smoke: gdl_write_bench, 64 traces of 100 samples: seisio_write_su in GDL, its file read back"
 out=$(bash bench/gdl_write_bench.sh 100 64 1 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^GDL SU write benchmark/,$p'
-echo "$out" | grep -q 'ratio write/WRITEU, big-endian' || { echo "$out"; exit 1; }
+grep -q 'ratio write/WRITEU, big-endian' <<<"$out" || { echo "$out"; exit 1; }
 # The SEG-Y reader against the SU reader and segyio, on files of 2 MiB.
 echo "bench smoke: seisio_segy_bench, 2 MiB files: the SEG-Y reader and the SU reader run, their samples checked; segyio reads the same SEG-Y files"
 out=$(./build/seisio_segy_bench --segy_size_mb=2 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^SEG-Y reading/,$p'
-if echo "$out" | grep -qE 'ERROR OCCURRED|^segyio: '; then
-  echo "$out" | grep -E 'ERROR OCCURRED|^segyio: '
+if grep -qE 'ERROR OCCURRED|^segyio: ' <<<"$out"; then
+  grep -E 'ERROR OCCURRED|^segyio: ' <<<"$out"
   exit 1
 fi
 # Crafted files whose blocks share bytes, up to half a MB.
 echo "bench smoke: seisio_crafted_bench, crafted SEG-2 files up to 0.5 MB: header query, trace read, info and check run"
 out=$(./build/seisio_crafted_bench --crafted_max_mb=0.5 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^crafted SEG-2 files/,$p'
-if echo "$out" | grep -q 'ERROR OCCURRED'; then
+if grep -q 'ERROR OCCURRED' <<<"$out"; then
   echo "$out" | grep 'ERROR OCCURRED'
   exit 1
 fi

@@ -302,8 +302,11 @@ packages="$odd/IDL packages"
 pkg="$packages/idl_seisio"
 mkdir -p "$pkg"
 unzip -q "$out/$idlzip" -d "$pkg"
-unzip -Z1 "$out/$idlzip" | grep -qx idlpackage.json || fail "$label: idlpackage.json is not at the zip's top level"
-[ "$(unzip -Z1 "$out/$idlzip" | cut -d/ -f1 | sort -u | wc -l)" -gt 1 ] ||
+# The listing is taken whole first: grep -q stops reading at its first match,
+# and unzip, killed by SIGPIPE, would fail the pipeline.
+listing=$(unzip -Z1 "$out/$idlzip")
+grep -qx idlpackage.json <<<"$listing" || fail "$label: idlpackage.json is not at the zip's top level"
+[ "$(cut -d/ -f1 <<<"$listing" | sort -u | wc -l)" -gt 1 ] ||
   fail "$label: the zip's files lie in one folder, which IPM would not unpack as the package"
 {
   sed -e "s|^${tarball%.tar.gz}/||" -e 's#^\(bin\|lib\)/#bin/bin.linux.x86_64/#' build-pkg-linux/package_contents.txt

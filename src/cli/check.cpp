@@ -2,6 +2,7 @@
 
 #include "folder_list.h"
 #include "inspect.h"
+#include "numbers.h"
 #include "out_stream.h"
 #include "paths.h"
 #include "printers.h"
@@ -24,9 +25,6 @@ namespace cli {
 
 namespace {
 
-// Trace-read arrays that files checked at the same time may hold together;
-// a file whose array is larger is read alone.
-constexpr std::uint64_t array_budget = std::uint64_t(1) << 30;
 
 // How long a run goes before it shows its progress, and how often the
 // line is redrawn.
@@ -47,7 +45,8 @@ struct outcome {
 std::string joined(const file_report &r)
 {
     std::string s;
-    for (const call_result *c : {&r.query, &r.read})
+    const call_result first{true, 0, r.warnings_first}, last{true, 0, r.warnings};
+    for (const call_result *c : {&first, &r.query, &r.read, &last})
         for (const std::string &line : c->lines) {
             if (c == &r.read && std::find(r.query.lines.begin(), r.query.lines.end(), line) != r.query.lines.end())
                 continue;
@@ -73,7 +72,7 @@ const char *verdict_name(verdict v)
     return "";
 }
 
-outcome judge(const listed_file &e, array_buffer &array, const check_options &check)
+outcome judge(const listed_file &e, const check_options &check)
 {
     const bool json = check.json;
     outcome o;
@@ -99,12 +98,13 @@ outcome judge(const listed_file &e, array_buffer &array, const check_options &ch
     options.keep_headers = false;
     if (!e.in_folder)
         options.format = check.format;
-    inspect(e.path, options, array, r);
+    inspect(e.path, options, r);
     if (!r.seismic()) {
         not_read(e.in_folder && skipped_in_folder(r) ? verdict::skipped : verdict::failed, r.error);
         return o;
     }
-    const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty();
+    const bool any_lines = !r.query.lines.empty() || !r.read.lines.empty() || !r.warnings_first.empty() ||
+                           !r.warnings.empty();
     o.v = !r.read_ok() ? verdict::failed : any_lines ? verdict::warnings : verdict::ok;
     if (json) {
         j["file"] = native_to_utf8(e.path);
@@ -139,7 +139,7 @@ struct progress {
 
     void draw(std::size_t done, std::size_t total)
     {
-        const std::string text = "checked " + std::to_string(done) + " of " + std::to_string(total) + " files";
+        const std::string text = "checked " + std::to_string(done) + " of " + counted(std::int64_t(total), "file");
         std::string line = "\r" + text;
         if (text.size() < width)
             line.append(width - text.size(), ' ');
@@ -171,7 +171,6 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
     std::condition_variable cv;
     std::atomic<std::size_t> next{0};
     std::size_t done = 0;  // results stored, under the mutex
-    memory_budget budget(array_budget);
 
     unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
     if (jobs == 0)
@@ -180,14 +179,13 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
         jobs = static_cast<unsigned>(n ? n : 1);
 
     auto work = [&] {
-        array_buffer array(&budget);
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= n)
                 return;
             outcome o;
             try {
-                o = judge(entries[i], array, options);
+                o = judge(entries[i], options);
             } catch (const std::exception &ex) {
                 o = outcome();
                 o.json = {{"file", native_to_utf8(entries[i].path)}, {"status", "failed"}, {"format", nullptr},

@@ -2,16 +2,22 @@
 
 #include "folder_list.h"
 #include "inspect.h"
+#include "numbers.h"
 #include "paths.h"
 
+#include "segy/segy_writer.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cli {
 
 namespace {
 
-constexpr std::uint32_t most_samples = 65535;  // ns is 16 bits
+constexpr std::uint32_t most_su_samples = 65535;         // ns is 16 bits
+constexpr std::uint32_t most_segy_samples = 0x7fffffff;  // the extended count is 32 bits
 constexpr int most_places = 4;                 // scalco and scalel -10000
 
 // The files of the command line (folder_list.h); what a folder holds that
@@ -34,35 +40,49 @@ bool list_inputs(const std::vector<std::string> &paths, convert_plan &p)
 }
 
 // One interval for every trace: the first found, and each other against it.
-bool same_interval(convert_plan &p, std::uint16_t dt, const std::string &where)
+bool same_interval(convert_plan &p, double interval, const std::string &where)
 {
     if (p.dt_from.empty()) {
-        p.dt = dt;
+        p.interval = interval;
         p.dt_from = where;
         return true;
     }
-    if (dt == p.dt)
+    if (interval == p.interval)
         return true;
-    convert_say("the sample interval of " + where + " (" + microseconds(dt) + ") differs from that of " +
-                p.dt_from + " (" + microseconds(p.dt) +
-                "); an SU file has one interval for all its traces; nothing written");
+    convert_say("the sample interval of " + where + " (" + microseconds(interval) + ") differs from that of " +
+                p.dt_from + " (" + microseconds(p.interval) + "); " +
+                (p.to == output_kind::segy ? "a SEG-Y file" : "an SU file") +
+                " has one interval for all its traces; nothing written");
     return false;
 }
 
-bool interval_of(const seg2_trace_words &w, const std::string &where)
+bool interval_of(const seg2_trace_words &w, const std::string &where, const convert_plan &p)
 {
+    const bool parsed = w.interval != interval_state::missing && w.interval != interval_state::unparsable;
+    // SEG-Y holds every positive interval exactly; --round-dt gives dt
+    // the nearest whole microsecond.
+    if (parsed && p.to == output_kind::segy && w.interval_us > 0)
+        return true;
+    if (parsed && p.round_dt && segy_whole_interval(w.interval_us) > 0)
+        return true;
     const char *why = nullptr;
     switch (w.interval) {
     case interval_state::ok: return true;
     case interval_state::missing: why = " has no SAMPLE_INTERVAL, so no dt to give"; break;
     case interval_state::unparsable: why = " does not parse"; break;
-    case interval_state::out_of_range: why = " is not from 1 to 65,535 microseconds, which dt holds"; break;
+    case interval_state::out_of_range:
+        why = p.to == output_kind::segy ? " is not a positive interval"
+                                        : " is not from 1 to 65,535 microseconds, which dt holds";
+        break;
     case interval_state::not_whole: why = " is not a whole number of microseconds, which dt holds"; break;
     }
     if (w.interval != interval_state::missing)
         convert_say(where + ": its SAMPLE_INTERVAL " + w.interval_text + why + "; nothing written");
     else
         convert_say(where + why + "; nothing written");
+    if (w.interval == interval_state::not_whole)
+        convert_say("write SEG-Y (-o NAME.sgy), which holds the interval exactly, or give --round-dt to write "
+                    "the nearest whole microsecond in dt");
     return false;
 }
 
@@ -78,7 +98,6 @@ void longest(convert_plan &p, std::uint32_t ns, const std::string &where)
 // and interval.
 bool make_plan(convert_plan &p, const std::string &output)
 {
-    array_buffer array;
     std::int32_t position = 0;
     for (convert_input &in : p.inputs) {
         if (in.skipped) {
@@ -93,7 +112,7 @@ bool make_plan(convert_plan &p, const std::string &output)
         inspect_options options;
         options.trace_read = false;
         options.format = in.format;
-        inspect(in.path, options, array, r);
+        inspect(in.path, options, r);
         if (in.in_folder && skipped_in_folder(r)) {
             p.skipped.push_back(in.path);
             in.skipped = true;
@@ -102,6 +121,7 @@ bool make_plan(convert_plan &p, const std::string &output)
         if (!r.read_ok())
             return refuse_unread(r);
         ++position;
+        in.position = position;
         in.seg2 = r.is_seg2();
         in.order = r.order;
         in.ntraces = r.ntraces;
@@ -111,14 +131,17 @@ bool make_plan(convert_plan &p, const std::string &output)
             for (std::size_t i = in.first_words; i < p.words.size(); ++i) {
                 const seg2_trace_words &w = p.words[i];
                 const std::string where = in.path + " trace " + std::to_string(w.tracr);
-                if (!interval_of(w, where) || !same_interval(p, w.dt, where))
+                if (!interval_of(w, where, p) || !same_interval(p, w.interval_us, where))
                     return false;
                 longest(p, w.ns, where);
             }
             in.ntraces = static_cast<std::int32_t>(p.words.size() - in.first_words);
+            p.ensemble_traces = std::max(p.ensemble_traces, in.ntraces);
+            if (p.to == output_kind::segy)
+                take_survey_strings(r, p.survey);
         } else if (r.ntraces > 0) {
             in.su_ns = static_cast<std::uint32_t>(r.nsamples);
-            if (!same_interval(p, su_load16(r.su_header(0) + su_dt_offset, r.order), in.path))
+            if (!same_interval(p, su_load16(r.su_first + su_dt_offset, r.order), in.path))
                 return false;
             longest(p, in.su_ns, in.path);
         }
@@ -130,9 +153,19 @@ bool make_plan(convert_plan &p, const std::string &output)
         convert_say("the inputs hold no traces; nothing written");
         return false;
     }
-    if (p.ns > most_samples) {
+    if (p.ns == 0) {
+        convert_say((p.inputs.size() == 1 ? p.inputs[0].path + " holds" : std::string("the inputs hold")) +
+                    " no samples; nothing written");
+        return false;
+    }
+    if (p.to == output_kind::su && p.ns > most_su_samples) {
         convert_say(p.longest + " has " + std::to_string(p.ns) +
             " samples; an SU trace holds at most 65,535; nothing written");
+        return false;
+    }
+    if (p.ns > most_segy_samples) {
+        convert_say(p.longest + " has " + std::to_string(p.ns) +
+            " samples; a SEG-Y trace holds at most 2,147,483,647; nothing written");
         return false;
     }
     if (p.traces > 0x7fffffff) {
@@ -166,8 +199,8 @@ int places_for(convert_plan &p, coord_index a, coord_index b, coord_index c, coo
     while (places > 0 && !fit(places))
         --places;
     if (places < most)
-        p.problems.push_back(std::string(what) + " are written with up to " + std::to_string(most) +
-                             " decimals; they are stored with " + std::to_string(places) + " (" + word + " " +
+        p.problems.push_back(std::string(what) + " are written with up to " + counted(most, "decimal") +
+                             "; they are stored with " + std::to_string(places) + " (" + word + " " +
                              (places ? "-1" + std::string(std::size_t(places), '0') : "1") +
                              "), the rest rounded");
     if (!fit(0))
@@ -192,8 +225,8 @@ void padding_lines(convert_plan &p)
                 const std::string out = j - i == 1 ? "output trace " + std::to_string(tracl + std::uint64_t(i))
                                                     : "output traces " + std::to_string(tracl + std::uint64_t(i)) +
                                                           "-" + std::to_string(tracl + std::uint64_t(j) - 1);
-                p.problems.push_back(in.path + " " + range + " (" + out + "): " + std::to_string(ns) +
-                                     " samples, padded with " + std::to_string(p.ns - ns) + " zeros to " +
+                p.problems.push_back(in.path + " " + range + " (" + out + "): " + counted(ns, "sample") +
+                                     ", padded with " + counted(p.ns - ns, "zero") + " to " +
                                      std::to_string(p.ns));
                 p.padded += std::uint64_t(j - i);
             }
@@ -209,10 +242,12 @@ void convert_say(const std::string &line) { std::fprintf(stderr, "seisio convert
 
 std::vector<std::string> library_lines(const file_report &r)
 {
-    std::vector<std::string> lines = r.query.lines;
+    std::vector<std::string> lines = r.warnings_first;
+    lines.insert(lines.end(), r.query.lines.begin(), r.query.lines.end());
     for (const std::string &line : r.read.lines)
         if (std::find(r.query.lines.begin(), r.query.lines.end(), line) == r.query.lines.end())
             lines.push_back(line);
+    lines.insert(lines.end(), r.warnings.begin(), r.warnings.end());
     return lines;
 }
 
@@ -236,12 +271,25 @@ std::int16_t su_scalar(int places)
     return places ? static_cast<std::int16_t>(-s) : std::int16_t(1);
 }
 
-std::string microseconds(std::uint16_t dt) { return std::to_string(dt) + " microseconds"; }
-
-bool plan_conversion(const std::vector<std::string> &paths, const std::string &output, bool big_endian,
-                     named_format format,
-                     convert_plan &p)
+std::string microseconds(double interval)
 {
+    // The fewest decimals that give the interval back.
+    char text[400];
+    for (int decimals = 0; decimals <= 30; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, interval);
+        if (std::strtod(text, nullptr) == interval)
+            break;
+    }
+    return std::string(text) + (interval == 1 ? " microsecond" : " microseconds");
+}
+
+bool plan_conversion(const std::vector<std::string> &paths, const convert_options &options, convert_plan &p)
+{
+    const std::string &output = options.output;
+    const named_format format = options.format;
+    const bool big_endian = options.to == output_kind::su && options.big_endian;
+    p.to = options.to;
+    p.round_dt = options.round_dt;
     if (is_folder(output)) {
         convert_say(output + ": a folder, not a file to write; nothing written");
         return false;
@@ -263,6 +311,20 @@ bool plan_conversion(const std::vector<std::string> &paths, const std::string &o
     p.elev_places = places_for(p, c_selev, c_gelev, c_selev, c_gelev, "SOURCE_LOCATION and RECEIVER_LOCATION z",
                                "scalel");
     padding_lines(p);
+    p.dt = segy_whole_interval(p.interval);
+    if (p.to == output_kind::su && double(p.dt) != p.interval) {
+        char error[32];
+        std::snprintf(error, sizeof error, "%+.2g%%", 100 * (p.dt - p.interval) / p.interval);
+        p.problems.push_back("the sample interval of " + microseconds(p.interval) + " is written as dt " +
+                             microseconds(p.dt) + " (--round-dt), a relative error of " + error);
+    }
+    bool coordinates = false;
+    for (const seg2_trace_words &w : p.words)
+        coordinates = coordinates || w.have != 0;
+    std::string units = p.survey.values[survey_strings::units];
+    for (char &c : units)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    p.measurement = !coordinates ? 0 : units.rfind("FEET", 0) == 0 ? 2 : 1;
     return true;
 }
 

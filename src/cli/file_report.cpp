@@ -16,28 +16,19 @@ const char *byte_order_name(const file_report &r)
     return r.order == su_byte_order::little ? "little" : "big";
 }
 
-int seg2_quarter_bytes(int code)
-{
-    switch (code) {
-    case 1: return 8;
-    case 2: return 16;
-    case 3: return 10;
-    case 4: return 16;
-    case 5: return 32;
-    default: return 0;
-    }
-}
-
 std::int64_t trace_bytes(const file_report &r)
 {
     std::int64_t sum = 0;
     if (r.is_seg2()) {
         for (const seg2_trace &t : r.traces)
             sum += t.block.block_size + std::int64_t(t.block.nsamples) * seg2_quarter_bytes(t.block.format_code) / 4;
-    } else if (r.has_trace_headers()) {
-        const std::int64_t bytes = r.kind == file_kind::segy ? r.segy.sample_bytes : 4;
-        for (std::size_t i = 0; i < r.su_header_count(); ++i)
-            sum += su_header_size + bytes * r.header_samples(i);
+    } else if (r.kind == file_kind::su) {
+        const std::size_t n = r.su_header_count();
+        if (n > 0)
+            sum = std::int64_t(n - 1) * (su_header_size + 4 * std::int64_t(r.su_ns(0))) + su_header_size +
+                  4 * std::int64_t(r.su_ns(n - 1));
+    } else if (r.kind == file_kind::segy) {
+        sum = r.segy_trace_bytes;
     }
     return sum;
 }

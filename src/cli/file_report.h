@@ -72,10 +72,20 @@ struct file_report {
     // let go: every trace's range is empty (the file strings are kept).
     bool trace_strings_dropped = false;
 
-    // SU and SEG-Y: each trace header the scan counted, 240 bytes as stored.
-    std::vector<std::uint8_t> su_headers;
-    // SEG-Y: the textual and binary headers and where the traces lie, once
-    // read (when the format is told, and again by the header query).
+    // SU: how many headers the scan counted, and the first and the last of
+    // them, 240 bytes each as stored.  Every header before the last holds
+    // the first one's sample count and interval (the scan stops at one
+    // that differs), so these two say what all of them do, in memory that
+    // does not grow with the file.
+    std::size_t su_headers_counted = 0;
+    std::uint8_t su_first[su_header_size] = {}, su_last[su_header_size] = {};
+
+    // SEG-Y: the same of its trace headers (whose sample counts may
+    // differ: the smallest and the largest, and the bytes of all the
+    // traces counted), and the textual and binary headers and where the
+    // traces lie, once read (when the format is told, and again by the
+    // header query).
+    std::int64_t segy_samples_lo = 0, segy_samples_hi = 0, segy_trace_bytes = 0;
     bool have_segy_layout = false;
     segy_layout segy;
 
@@ -85,18 +95,20 @@ struct file_report {
     float dt = 0.0f;
     call_result query, read;
 
+    // The program's own lines on what it sees in the file where the
+    // library's calls pass over it (damage.h): `warnings_first` are said
+    // before the library's lines, `warnings` after them.
+    std::vector<std::string> warnings_first, warnings;
+
     bool seismic() const { return is_seg2() || has_trace_headers(); }
-    bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
-    // SU and SEG-Y: the 240-byte trace headers SU names the words of.
+    // SU and SEG-Y: 240-byte trace headers, whose words SU names.
     bool has_trace_headers() const { return kind == file_kind::su || kind == file_kind::segy; }
-    std::size_t su_header_count() const { return su_headers.size() / su_header_size; }
-    const std::uint8_t *su_header(std::size_t i) const { return su_headers.data() + i * su_header_size; }
-    // The sample count of SU or SEG-Y trace i, by its header (and for
-    // SEG-Y by the binary header).
-    std::int64_t header_samples(std::size_t i) const
+    bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
+    std::size_t su_header_count() const { return su_headers_counted; }
+    // The sample count of SU header i (from 0) of those counted.
+    std::uint32_t su_ns(std::size_t i) const
     {
-        return kind == file_kind::segy ? segy_trace_samples(segy, su_header(i))
-                                       : su_load16(su_header(i) + su_ns_offset, order);
+        return su_load16((i + 1 == su_headers_counted ? su_last : su_first) + su_ns_offset, order);
     }
     std::string_view text(const string_ref &s) const { return {string_bytes.data() + s.offset, s.length}; }
     // Whether both calls that ran succeeded.
@@ -106,10 +118,6 @@ struct file_report {
 // The format's name and byte order, as the printers give them.
 const char *format_name(const file_report &r);  // "SEG-2", "SU", "SEG-Y" or null
 const char *byte_order_name(const file_report &r);
-
-// Bytes per sample of a SEG-2 data format code, times 4 (code 3 packs
-// four samples in 10 bytes); 0 for a non-standard code.
-int seg2_quarter_bytes(int code);
 
 // The file's bytes that its traces account for: SEG-2 descriptor blocks
 // and the samples their counts and format codes call for; SU and SEG-Y

@@ -1,5 +1,8 @@
 #include "inspect.h"
 
+#include "damage.h"
+#include "trace_reading.h"
+
 #include <cstring>
 
 namespace cli {
@@ -100,58 +103,17 @@ void on_repeat(void *ctx, int trace, int first)
     t.strings_of = f.strings_of;
 }
 
-struct su_collector {
-    std::vector<std::uint8_t> *headers;
-    std::int64_t file_size;
-};
-
-void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order order)
+void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_byte_order)
 {
-    const su_collector &c = *static_cast<su_collector *>(ctx);
-    if (trace == 1 && c.headers->empty()) {
-        // Room for as many headers as the file holds traces of the first one's size.
-        const std::int64_t step = su_header_size + 4 * std::int64_t(su_load16(header + su_ns_offset, order));
-        c.headers->reserve(static_cast<std::size_t>(c.file_size / step + 1) * su_header_size);
-    }
-    c.headers->insert(c.headers->end(), header, header + su_header_size);
+    file_report &r = *static_cast<file_report *>(ctx);
+    r.su_headers_counted = static_cast<std::size_t>(trace);
+    if (trace == 1)
+        std::memcpy(r.su_first, header, su_header_size);
+    std::memcpy(r.su_last, header, su_header_size);
 }
 
-// The trace read into an array of nsamples x ntraces floats, as a host
-// creates it from the header query's answer.
-void trace_read(file_report &r, array_buffer &array, bool keep_array)
-{
-    r.read.run = true;
-    const std::int64_t n =
-        r.ntraces > 0 && r.nsamples > 0 ? std::int64_t(r.ntraces) * std::int64_t(r.nsamples) : 0;
-    float *data = array.get(static_cast<std::uint64_t>(n));
-    if (!data) {
-        r.read.error = 1;
-        r.read.lines.push_back("The array of " + std::to_string(r.nsamples) + " x " + std::to_string(r.ntraces) +
-                               " floats for the trace read cannot be made: not enough memory.");
-        array.done();
-        return;
-    }
-    // Samples that are kept are those an IDL program gets: its array starts
-    // as zeros, which a SEG-2 trace of a non-standard format code leaves.
-    if (keep_array && n > 0)
-        std::memset(data, 0, static_cast<std::size_t>(n) * sizeof(float));
-    const diag_sink sink{take_line, &r.read.lines};
-    if (r.is_seg2()) {
-        std::int32_t ntraces = 0, nsamples = 0;
-        float dt = 0.0f;
-        const std::int32_t read_flag = 1;
-        seg2_walk(r.path.c_str(), nullptr, &sink, &ntraces, &nsamples, &dt, data, &n, &read_flag, &r.read.error);
-    } else if (r.kind == file_kind::segy) {
-        segy_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
-    } else {
-        su_read(r.path.c_str(), r.ntraces, r.nsamples, data, &sink, &r.read.error);
-    }
-    if (!keep_array)
-        array.done();
-}
-
-// The SEG-Y scan's reports as the SU scan's: the layout into the report,
-// each trace header to the SU visitor.
+// The SEG-Y scan's reports as the SU scan's: the layout and the traces'
+// sample counts into the report, each trace header to the SU visitor.
 struct segy_relay {
     file_report *report;
     const su_visitor *visitor;
@@ -159,40 +121,40 @@ struct segy_relay {
 
 void on_segy_layout(void *ctx, const segy_layout &layout)
 {
-    const segy_relay &relay = *static_cast<segy_relay *>(ctx);
-    file_report &r = *relay.report;
+    file_report &r = *static_cast<segy_relay *>(ctx)->report;
     r.segy = layout;
     r.have_segy_layout = true;
     r.order = layout.order;
-    // Room for as many headers as the file holds traces of the binary
-    // header's length, when the listing keeps them.
-    if (relay.visitor->header == on_su_header) {
-        const std::int64_t step = su_header_size + layout.samples * layout.sample_bytes;
-        static_cast<su_collector *>(relay.visitor->ctx)
-            ->headers->reserve(static_cast<std::size_t>((layout.traces_end - layout.first_trace) / step + 1) *
-                               su_header_size);
-    }
 }
 
-void on_segy_header(void *ctx, std::int32_t trace, const std::uint8_t *header, std::int64_t, su_byte_order order)
+void on_segy_header(void *ctx, std::int32_t trace, const std::uint8_t *header, std::int64_t samples,
+                    su_byte_order order)
 {
     const segy_relay &relay = *static_cast<segy_relay *>(ctx);
-    if (relay.visitor->header)
+    file_report &r = *relay.report;
+    r.segy_samples_lo = trace == 1 || samples < r.segy_samples_lo ? samples : r.segy_samples_lo;
+    r.segy_samples_hi = trace == 1 || samples > r.segy_samples_hi ? samples : r.segy_samples_hi;
+    r.segy_trace_bytes += su_header_size + samples * r.segy.sample_bytes;
+    r.su_headers_counted = static_cast<std::size_t>(trace);
+    if (trace == 1)
+        std::memcpy(r.su_first, header, su_header_size);
+    std::memcpy(r.su_last, header, su_header_size);
+    if (relay.visitor->header && relay.visitor->header != on_su_header)
         relay.visitor->header(relay.visitor->ctx, trace, header, order);
 }
 
 } // namespace
 
-void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &r)
+void inspect(const std::string &path, const inspect_options &options, file_report &r)
 {
     r = file_report();
     r.path = path;
     tell_format(path, options.format, r);
     if (r.seismic() && options.header_query)
-        query(r, options, array);
+        query(r, options);
 }
 
-void query(file_report &r, const inspect_options &options, array_buffer &array)
+void query(file_report &r, const inspect_options &options)
 {
     const std::string &path = r.path;
     r.query.run = true;
@@ -209,11 +171,11 @@ void query(file_report &r, const inspect_options &options, array_buffer &array)
         if (r.traces.empty())
             r.file_strings_end = r.seg2_strings.size();
     } else {
-        su_collector collector{&r.su_headers, r.size};
-        query_su(r, su_visitor{&collector, options.keep_headers ? on_su_header : nullptr});
+        query_su(r, su_visitor{&r, options.keep_headers ? on_su_header : nullptr});
     }
     if (r.query.error == 0 && options.trace_read)
-        trace_read(r, array, options.keep_array);
+        read_traces(r, options.each_trace);
+    look_for_damage(r);
 }
 
 void query_su(file_report &r, const su_visitor &visitor)

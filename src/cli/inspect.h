@@ -4,7 +4,6 @@
 #ifndef SEISIO_CLI_INSPECT_H
 #define SEISIO_CLI_INSPECT_H
 
-#include "array_buffer.h"
 #include "file_report.h"
 #include "tell_format.h"
 
@@ -29,22 +28,25 @@ struct inspect_options {
     void (*dropped_string)(void *ctx, const char *text, std::size_t length) = nullptr;
     void *dropped_ctx = nullptr;
     bool trace_read = true;    // run the trace read after the header query
-    bool keep_array = false;   // leave the trace read's samples in the array
-                               // buffer (its data()) until the caller's done()
+    // With trace_read: each trace's samples as the read gives them
+    // (trace_reading.h); null: only the outcome is kept.
+    const struct trace_visitor *each_trace = nullptr;
 };
 
-// Tells the file's format (tell_format) and runs the library's calling
-// order on it: the header query, then (when asked and the query succeeded)
-// the trace read into an array of nsamples x ntraces floats with those
-// counts, every message taken into the report.
-void inspect(const std::string &path, const inspect_options &options, array_buffer &array, file_report &out);
+// Tells the file's format (tell_format) and runs the calling order of the
+// IDL functions on it: the header query, then (when asked and the query
+// succeeded) the trace read as they make it (trace_reading.h: SEG-2 trace
+// by trace, each in its own length), every message taken into the report,
+// and the program's own warnings (damage.h).
+void inspect(const std::string &path, const inspect_options &options, file_report &out);
 
 // The calling order of inspect() on a report whose format inspect() has
 // told without its header query.
-void query(file_report &r, const inspect_options &options, array_buffer &array);
+void query(file_report &r, const inspect_options &options);
 
 // The header query of an SU or SEG-Y file whose kind inspect() has told,
-// each trace header handed to `visitor` as the scan reads it and not kept.
+// each trace header handed to `visitor` as the scan reads it and not kept
+// (a SEG-Y file's layout and its traces' sample counts go into the report).
 void query_su(file_report &r, const su_visitor &visitor);
 
 } // namespace cli

@@ -3,16 +3,20 @@
 //   seisio info FILE...      what each file holds and whether it reads
 //   seisio headers FILE      every trace's header values, CSV or JSON
 //   seisio check PATH...     which files of a folder read and which fail
-//   seisio convert INPUT... -o OUTPUT.su   records into one SU file
+//   seisio convert INPUT... -o OUTPUT.su   records into one SU file (or
+//                                          SEG-Y: -o OUTPUT.sgy)
 //   seisio plot FILE [-o OUT.png]           a picture of a record
+//   seisio report PATH... -o OUTDIR         a survey's page of pictures and flags
 // Exit status 0: success; 1: a file could not be read; 2: a usage error.
 #include "check.h"
 #include "convert.h"
+#include "damage.h"
 #include "inspect.h"
 #include "out_stream.h"
 #include "plot.h"
 #include "printers.h"
 #include "seisio_version.h"
+#include "survey_report.h"
 
 #include <CLI/CLI.hpp>
 
@@ -49,13 +53,12 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
     int status = exit_ok;
     std::string text;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
     options.keep_trace_strings = false;  // info shows the file strings only
     for (const std::string &path : files) {
         cli::file_report r;
-        inspect(path, options, array, r);
+        inspect(path, options, r);
         if (!r.read_ok())
             status = exit_unread;
         if (!r.seismic())
@@ -78,18 +81,19 @@ int run_info(const std::vector<std::string> &files, bool json, cli::named_format
 int run_headers(const std::string &path, bool json, const std::vector<std::string> *keys, cli::named_format format)
 {
     cli::file_report r;
-    cli::array_buffer array;
     cli::inspect_options options;
     options.format = format;
     options.trace_read = false;
     // An SU file's headers are printed as its scan reads them.
     options.header_query = false;
-    inspect(path, options, array, r);
+    inspect(path, options, r);
     if (!r.seismic()) {
         say_not_read("headers", r);
         return exit_unread;
     }
     const bool su = r.has_trace_headers();
+    if (r.kind == cli::file_kind::su)
+        cli::look_for_damage(r);  // before the scan: a SEG-2 file read as SU
     cli::seg2_keywords columns;  // the CSV's columns, when the strings are let go
     if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
@@ -107,7 +111,7 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
             options.dropped_string = cli::seg2_keywords::take;
             options.dropped_ctx = &columns;
         }
-        query(r, options, array);
+        query(r, options);
     }
     if (!(su ? cli::su_headers(r, json, keys, stdout)
              : json ? cli::headers_json(r, stdout) : cli::headers_csv(r, keys, stdout, keys ? nullptr : &columns))) {
@@ -115,8 +119,9 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
         return exit_unread;
     }
     if (!json)
-        for (const std::string &line : r.query.lines)
-            std::fprintf(stderr, "%s\n", line.c_str());
+        for (const auto *lines : {&r.warnings_first, &r.query.lines})
+            for (const std::string &line : *lines)
+                std::fprintf(stderr, "%s\n", line.c_str());
     return r.query.error ? exit_unread : exit_ok;
 }
 
@@ -138,7 +143,7 @@ cli::named_format format_of(const std::string &word)
 int run(int argc, char **argv)
 {
     CLI::App app("Looks inside SEG-2, SU and SEG-Y seismic files with the idl_seisio readers, and converts them "
-                 "into one SU file.", "seisio");
+                 "into one SU or SEG-Y file.", "seisio");
     app.set_version_flag("--version", std::string("seisio ") + SEISIO_VERSION);
     app.require_subcommand(1);
     // Options are --name on every system: on Windows, CLI11 would take a
@@ -164,7 +169,9 @@ int run(int argc, char **argv)
                "  seisio headers --json line1.su              the same as one JSON document\n"
                "  seisio check field_data/                    which files of a folder read and which fail\n"
                "  seisio convert field_data/ -o line1.su      field records into one SU file\n"
-               "  seisio plot shot1001.dat                    a picture of a record, shot1001.png");
+               "  seisio convert field_data/ -o line1.sgy     the same into one SEG-Y file\n"
+               "  seisio plot shot1001.dat                    a picture of a record, shot1001.png\n"
+               "  seisio report field_data/ -o qc/            a page of every record's picture and flags");
 
     std::vector<std::string> info_files, check_paths, keys;
     std::string headers_file, info_format, headers_format, check_format;
@@ -210,20 +217,30 @@ int run(int argc, char **argv)
     std::vector<std::string> convert_inputs;
     cli::convert_options convert_options;
     CLI::App *convert = app.add_subcommand(
-        "convert", "SEG-2 and SU files and folders (recursively, in natural order of names) into one SU file, "
-                   "traces in input order: the samples as the library reads them, SEG-2 strings as SU header "
-                   "words, SU headers as stored.  Nothing is written unless every input reads.");
+        "convert", "SEG-2 and SU files and folders (recursively, in natural order of names) into one SU or "
+                   "SEG-Y file, traces in input order: the samples as the library reads them, SEG-2 strings as "
+                   "SU header words, SU headers as stored.  Nothing is written unless every input reads.");
     convert->add_option("INPUT", convert_inputs, "SEG-2 or SU files and folders")->required();
-    convert->add_option("-o,--output", convert_options.output, "the SU file to write (replaced only when complete)")
+    convert->add_option("-o,--output", convert_options.output,
+                        "the file to write (replaced only when complete): SEG-Y when its name ends in .sgy or "
+                        ".segy, SU otherwise")
         ->required();
+    std::string convert_to;
+    convert->add_option("--to", convert_to, "the kind of file to write (su or segy), whatever its name")
+        ->check(CLI::IsMember({"su", "segy"}));
     convert->add_flag("--big-endian", convert_options.big_endian,
-                      "Seismic Unix's own (XDR) byte order instead of little-endian");
+                      "SU: Seismic Unix's own (XDR) byte order instead of little-endian");
+    convert->add_flag("--round-dt", convert_options.round_dt,
+                      "SU: an interval of no whole microseconds (62.5 at 16 kHz) written as the nearest whole one");
+    convert->add_flag("--ibm", convert_options.ibm, "SEG-Y: samples as IBM floats (format 1) instead of IEEE (5)");
+    convert->add_flag("--ascii", convert_options.ascii, "SEG-Y: the textual header in ASCII instead of EBCDIC");
     convert->add_flag("--json", convert_options.json, "A JSON summary instead of a line");
     std::string convert_format;
     add_format_option(convert, convert_format, "Read the inputs named (not the files found in folders)");
     convert->footer("Examples:\n"
                     "  seisio convert shot1001.dat -o shot1001.su\n"
-                    "  seisio convert --big-endian field_data/ extra/1002.dat -o line1.su");
+                    "  seisio convert --big-endian field_data/ extra/1002.dat -o line1.su\n"
+                    "  seisio convert field_data/ -o line1.sgy");
 
     std::string plot_file, plot_style = "density", plot_gain = "trace", plot_size, plot_format;
     cli::plot_options plot_options;
@@ -238,7 +255,7 @@ int run(int argc, char **argv)
     plot->add_option("--traces", plot_options.traces, "only traces A to B (A:B, A:, :B or A; counted from 1)");
     plot->add_option("--gain", plot_gain, "trace (default): each trace by its own peak; record: all by the record's")
         ->check(CLI::IsMember({"trace", "record"}));
-    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1200x800)")
+    plot->add_option("--size", plot_size, "the picture's width and height in pixels (default 1000x700)")
         ->check([&](const std::string &text) {
             cli::picture_options o;
             return cli::parse_picture_size(text, o) ? std::string()
@@ -251,16 +268,30 @@ int run(int argc, char **argv)
     plot->footer("Examples:\n"
                  "  seisio plot shot1001.dat\n"
                  "  seisio plot --style wiggle --traces 1:24 -o near.png shot1001.su");
+    std::vector<std::string> report_paths;
+    cli::report_options report_options;
+    std::string report_format;
+    CLI::App *report = app.add_subcommand(
+        "report", "A survey's records (folders recursively, in natural order of names) as a static page to open "
+                  "in a browser: OUTDIR/index.html with a row, a thumbnail and a picture per record, flags for what "
+                  "looks wrong, a map of the shots, and OUTDIR/report.json with the same values.  Run again, only "
+                  "the records whose file changed are drawn anew.");
+    report->add_option("PATH", report_paths, "SEG-2 or SU files and folders")->required();
+    report->add_option("-o,--output", report_options.outdir, "the report's folder (made when missing)")->required();
+    add_format_option(report, report_format, "Read the files named (not the files found in folders)");
+    report->add_option("-j,--jobs", report_options.jobs, "files read and drawn at the same time (default: one per core)")
+        ->check(CLI::Range(1u, 4096u));
+    report->footer("Example: seisio report field_data/ -o qc/");
 
     // A first word that is no command or option of the program is named
     // (CLI11 would only say that a command is missing).
     if (argc > 1) {
         const std::string first = argv[1];
         bool known = first == "-h" || first == "--help" || first == "--version";
-        for (const CLI::App *sub : {info, headers, check, convert, plot})
+        for (const CLI::App *sub : {info, headers, check, convert, plot, report})
             known = known || first == sub->get_name();
         if (!known) {
-            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check, convert and plot (see seisio --help)\n",
+            std::fprintf(stderr, "seisio: unknown %s %s; the commands are info, headers, check, convert, plot and report (see seisio --help)\n",
                          first[0] == '-' ? "option" : "command", argv[1]);
             return exit_usage;
         }
@@ -271,7 +302,7 @@ int run(int argc, char **argv)
         if (e.get_exit_code() == 0)
             return app.exit(e);
         std::string command = "seisio";
-        for (const CLI::App *sub : {info, headers, check, convert, plot})
+        for (const CLI::App *sub : {info, headers, check, convert, plot, report})
             if (sub->count() > 0)
                 command += " " + sub->get_name();
         std::fprintf(stderr, "%s: %s (see %s --help)\n", command.c_str(), e.what(), command.c_str());
@@ -292,7 +323,24 @@ int run(int argc, char **argv)
     }
     if (convert->parsed()) {
         convert_options.format = format_of(convert_format);
+        convert_options.to = convert_to.empty() ? cli::output_kind_by_name(convert_options.output)
+                             : convert_to == "segy"  ? cli::output_kind::segy
+                                                     : cli::output_kind::su;
+        const bool segy = convert_options.to == cli::output_kind::segy;
+        const char *misplaced = segy ? (convert_options.big_endian ? "--big-endian"
+                                        : convert_options.round_dt ? "--round-dt"
+                                                                   : nullptr)
+                                     : (convert_options.ibm ? "--ibm" : convert_options.ascii ? "--ascii" : nullptr);
+        if (misplaced) {
+            std::fprintf(stderr, "seisio convert: %s is for %s output, and %s is written as %s (see seisio convert --help)\n",
+                         misplaced, segy ? "SU" : "SEG-Y", convert_options.output.c_str(), segy ? "SEG-Y" : "SU");
+            return exit_usage;
+        }
         return cli::run_convert(convert_inputs, convert_options);
+    }
+    if (report->parsed()) {
+        report_options.format = format_of(report_format);
+        return cli::run_report(report_paths, report_options);
     }
     cli::check_options options;
     options.json = check_json;

@@ -117,4 +117,9 @@ double float_as_decimal(float v)
     return d;
 }
 
+std::string counted(std::int64_t n, const char *noun, const char *plural)
+{
+    return std::to_string(n) + ' ' + (n == 1 ? std::string(noun) : plural ? std::string(plural) : std::string(noun) + 's');
+}
+
 } // namespace cli

@@ -25,6 +25,10 @@ void append_float(std::string &out, float v);
 std::string plain_decimal(float v);
 std::string plain_decimal(double v);
 
+// A count and its noun, singular for 1: "1 trace", "48 traces" (`plural`
+// for nouns that do not take an s).
+std::string counted(std::int64_t n, const char *noun, const char *plural = nullptr);
+
 // The float's shortest decimal as a double, so that a JSON writer prints
 // 0.00025 for the float 0.00025f.
 double float_as_decimal(float v);

@@ -53,7 +53,7 @@ struct picture_layout {
 };
 
 // The picture's defaults, and the sizes it accepts.
-constexpr int picture_default_width = 1200, picture_default_height = 800;
+constexpr int picture_default_width = 1000, picture_default_height = 700;
 constexpr int picture_min_side = 16, picture_max_side = 8192;
 // Below this width or height the picture holds the data alone, with no
 // text or axes (a thumbnail).

@@ -5,6 +5,7 @@
 #include "picture.h"
 #include "seg2_su_words.h"
 #include "su/su_header_words.h"
+#include "trace_reading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,53 +68,61 @@ const su_header_word &su_word(const char *name)
     return su_header_words[0];
 }
 
-void su_labels(const file_report &r, gather &g)
+// The header words an SU trace's label is made of, as the trace read
+// hands the headers over.
+struct su_label_words {
+    std::int64_t gx, tracf, scalco;
+};
+
+void su_labels(const file_report &r, const std::vector<su_label_words> &words, gather &g)
 {
-    if (r.su_header_count() != std::size_t(g.ntraces))
+    if (words.size() != std::size_t(g.ntraces))
         return;
-    const su_header_word &gx = su_word("gx"), &tracf = su_word("tracf"), &scalco = su_word("scalco"),
-                         &delrt = su_word("delrt");
     bool receivers = false, channels = false;
-    for (std::size_t t = 0; t < r.su_header_count(); ++t) {
-        receivers = receivers || su_word_int(r.su_header(t), gx, r.order) != 0;
-        channels = channels || su_word_int(r.su_header(t), tracf, r.order) != 0;
+    for (const su_label_words &w : words) {
+        receivers = receivers || w.gx != 0;
+        channels = channels || w.tracf != 0;
     }
     if (!receivers && !channels)
         return;
     g.label_kind = receivers ? "receiver" : "channel";
-    for (std::size_t t = 0; t < r.su_header_count(); ++t) {
-        const std::uint8_t *h = r.su_header(t);
+    for (const su_label_words &w : words) {
         if (!receivers) {
-            g.trace_labels.push_back(std::to_string(su_word_int(h, tracf, r.order)));
+            g.trace_labels.push_back(std::to_string(w.tracf));
             continue;
         }
         // scalco: a divisor when negative, a factor when positive.
-        const std::int64_t s = su_word_int(h, scalco, r.order);
-        const double v = static_cast<double>(su_word_int(h, gx, r.order));
+        const std::int64_t s = w.scalco;
+        const double v = static_cast<double>(w.gx);
         g.trace_labels.push_back(label_number(s < 0 ? v / static_cast<double>(-s) : s > 0 ? v * s : v, 4));
     }
-    g.delay = su_word_int(r.su_header(0), delrt, r.order) / 1e3;
+    g.delay = su_word_int(r.su_first, su_word("delrt"), r.order) / 1e3;
 }
 
-// The trace read gives the traces of a SEG-2 file back to back, each in
-// its own length: each is moved to its own column, zeros after its end.
-void columns_of_own_lengths(gather &g)
+// Each trace as the trace read hands it over, into its column of the
+// gather (a shorter trace's column ends in zeros), with an SU trace's
+// label words.
+struct gather_fill {
+    gather *g;
+    su_byte_order order;
+    std::vector<su_label_words> su_words;
+};
+
+void fill_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, const float *samples,
+                std::uint32_t count)
 {
-    const std::size_t ns = std::size_t(g.nsamples);
-    std::size_t packed = 0;
-    for (std::int32_t n : g.trace_samples)
-        packed += std::size_t(n);
-    if (packed == ns * g.trace_samples.size() || packed > g.samples.size())
+    gather_fill &f = *static_cast<gather_fill *>(ctx);
+    gather &g = *f.g;
+    if (index < 0 || index >= g.ntraces)
         return;
-    std::vector<float> columns(g.samples.size(), 0.0f);
-    std::size_t from = 0;
-    for (std::size_t t = 0; t < g.trace_samples.size(); ++t) {
-        const std::size_t n = std::size_t(g.trace_samples[t]);
-        std::copy(g.samples.begin() + std::ptrdiff_t(from), g.samples.begin() + std::ptrdiff_t(from + n),
-                  columns.begin() + std::ptrdiff_t(t * ns));
-        from += n;
-    }
-    g.samples.swap(columns);
+    const std::size_t ns = std::size_t(g.nsamples);
+    const std::size_t n = std::min<std::size_t>(count, ns);
+    std::copy(samples, samples + n, g.samples.begin() + static_cast<std::ptrdiff_t>(std::size_t(index) * ns));
+    g.trace_samples[std::size_t(index)] = static_cast<std::int32_t>(n);
+    if (su_header)
+        f.su_words.push_back({su_word_int(su_header, su_word("gx"), f.order),
+                              su_word_int(su_header, su_word("tracf"), f.order),
+                              su_word_int(su_header, su_word("scalco"), f.order)});
 }
 
 } // namespace
@@ -123,36 +132,43 @@ bool load_gather(const std::string &path, named_format format, gather &g, std::v
     g = gather();
     lines.clear();
     file_report r;
-    array_buffer array;
     inspect_options options;
     options.format = format;
-    options.keep_array = true;
-    inspect(path, options, array, r);
+    options.trace_read = false;
+    inspect(path, options, r);
     if (!r.seismic()) {
         lines.push_back(path + ": " + r.error);
         return false;
     }
-    lines = r.query.lines;
-    lines.insert(lines.end(), r.read.lines.begin(), r.read.lines.end());
-    if (!r.read_ok()) {
-        array.done();
+    if (r.query.error != 0) {
+        lines = r.query.lines;
         return false;
     }
+    // The gather's rows: the longest trace's samples (SEG-2 traces may
+    // differ in length; seisio_read_seg2 makes its array so).
     g.title = native_to_utf8(file_name(path));
     g.ntraces = r.ntraces;
     g.nsamples = r.nsamples;
+    if (r.is_seg2())
+        for (const seg2_trace &t : r.traces)
+            g.nsamples = std::max<std::int32_t>(g.nsamples, static_cast<std::int32_t>(t.block.nsamples));
     g.dt = r.dt > 0 && std::isfinite(r.dt) ? r.dt : 0.0;
-    const std::size_t n = std::size_t(r.ntraces) * std::size_t(r.nsamples);
-    if (n > 0)
-        g.samples.assign(array.data(), array.data() + n);
-    array.done();
-    g.trace_samples.assign(std::size_t(g.ntraces), g.nsamples);
-    if (r.is_seg2()) {
+    if (g.ntraces > 0 && g.nsamples > 0)
+        g.samples.assign(std::size_t(g.ntraces) * std::size_t(g.nsamples), 0.0f);
+    g.trace_samples.assign(std::size_t(g.ntraces > 0 ? g.ntraces : 0), 0);
+    gather_fill fill{&g, r.order, {}};
+    const trace_visitor each{&fill, fill_trace};
+    read_traces(r, &each);
+    lines = r.warnings_first;
+    lines.insert(lines.end(), r.query.lines.begin(), r.query.lines.end());
+    lines.insert(lines.end(), r.read.lines.begin(), r.read.lines.end());
+    lines.insert(lines.end(), r.warnings.begin(), r.warnings.end());
+    if (!r.read_ok())
+        return false;
+    if (r.is_seg2())
         seg2_labels(r, g);
-        columns_of_own_lengths(g);
-    } else {
-        su_labels(r, g);
-    }
+    else
+        su_labels(r, fill.su_words, g);
     if (!std::isfinite(g.delay))
         g.delay = 0;
     return true;

@@ -29,8 +29,13 @@ bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
         for (const seg2_trace &t : r.traces)
             take(t.block.nsamples);
     } else {
-        for (std::size_t i = 0; i < r.su_header_count(); ++i)
-            take(r.header_samples(i));
+        if (r.su_header_count() > 0 && r.kind == file_kind::segy) {
+            take(r.segy_samples_lo);
+            take(r.segy_samples_hi);
+        } else if (r.su_header_count() > 0) {
+            take(r.su_ns(0));
+            take(r.su_ns(r.su_header_count() - 1));
+        }
     }
     return any;
 }
@@ -96,9 +101,13 @@ nlohmann::ordered_json json_text(std::string_view text) { return latin1_to_utf8(
 nlohmann::ordered_json json_problems(const file_report &r)
 {
     nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+    for (const std::string &line : r.warnings_first)
+        lines.push_back(native_to_utf8(line));
     for (const call_result *c : {&r.query, &r.read})
         for (const std::string &line : c->lines)
             lines.push_back(native_to_utf8(line));
+    for (const std::string &line : r.warnings)
+        lines.push_back(native_to_utf8(line));
     return lines;
 }
 

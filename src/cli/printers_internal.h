@@ -64,7 +64,7 @@ void put_su_json_entry(const std::uint8_t *h, std::int32_t trace, su_byte_order 
 // binary header's fields by name (an extended interval that is no number
 // as null); the revision as "major.minor"; the sample format as "5
 // (4-byte IEEE float)".
-std::vector<std::string> segy_text_lines(const segy_layout &l);
+std::vector<std::string> segy_text_header_lines(const segy_layout &l);
 nlohmann::ordered_json segy_binary_json(const segy_layout &l);
 std::string segy_revision(const segy_layout &l);
 std::string segy_sample_format(const segy_layout &l);

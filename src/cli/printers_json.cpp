@@ -3,6 +3,8 @@
 #include "printers.h"
 #include "printers_internal.h"
 
+#include "damage.h"
+
 #include "paths.h"
 
 #include <algorithm>
@@ -252,7 +254,7 @@ nlohmann::ordered_json info_json(const file_report &r)
         j["samples_per_trace"] = {{"min", lo}, {"max", hi}};
     else
         j["samples_per_trace"] = nullptr;
-    if (r.query.error == 0) {
+    if (r.query.error == 0 && interval_known(r)) {
         j["sample_interval"] = float_as_decimal(r.dt);
         j["record_length"] = record_length(r);
     } else {
@@ -285,6 +287,11 @@ nlohmann::ordered_json info_json(const file_report &r)
     j["bytes"] = {{"file", r.size}, {"traces", trace_bytes(r)}};
     j["header_query"] = json_call(r.query);
     j["trace_read"] = json_call(r.read);
+    nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+    for (const auto *list : {&r.warnings_first, &r.warnings})
+        for (const std::string &line : *list)
+            warnings.push_back(native_to_utf8(line));
+    j["warnings"] = std::move(warnings);
     j["problems"] = json_problems(r);
     return j;
 }

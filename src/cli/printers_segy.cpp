@@ -11,7 +11,7 @@
 
 namespace cli {
 
-std::vector<std::string> segy_text_lines(const segy_layout &l)
+std::vector<std::string> segy_text_header_lines(const segy_layout &l)
 {
     std::vector<std::string> lines;
     for (int k = 0; k < 40; ++k) {

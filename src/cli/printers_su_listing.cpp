@@ -160,7 +160,7 @@ bool su_headers(file_report &r, bool json, const std::vector<std::string> *keys,
         strings.put(byte_order_name(r));
         if (r.kind == file_kind::segy && r.have_segy_layout) {
             out.put(",\"textual_header\":[");
-            const std::vector<std::string> lines = segy_text_lines(r.segy);
+            const std::vector<std::string> lines = segy_text_header_lines(r.segy);
             for (std::size_t k = 0; k < lines.size(); ++k) {
                 out.put(k ? ",\n" : "\n");
                 strings.put_latin1(lines[k]);
@@ -181,7 +181,10 @@ bool su_headers(file_report &r, bool json, const std::vector<std::string> *keys,
         out.put("\n],\"traces\":");
         put_number(out, r.ntraces);
         out.put(",\"problems\":");
-        put_json_lines(out, strings, r.query.lines);
+        // A SEG-2 file read as SU is said to be one before the scan's lines.
+        std::vector<std::string> lines = r.warnings_first;
+        lines.insert(lines.end(), r.query.lines.begin(), r.query.lines.end());
+        put_json_lines(out, strings, lines);
         out.put("}\n");
     }
     return out.finish();

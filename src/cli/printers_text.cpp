@@ -3,6 +3,8 @@
 #include "printers.h"
 #include "printers_internal.h"
 
+#include "damage.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -105,7 +107,10 @@ std::string info_text(const file_report &r)
     if (sample_range(r, &lo, &hi))
         field(out, "samples per trace",
               lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi));
-    if (r.query.error == 0) {
+    if (r.query.error == 0 && !interval_known(r)) {
+        field(out, "sample interval", "unknown (trace 1 gives no SAMPLE_INTERVAL)");
+        field(out, "record length", "unknown");
+    } else if (r.query.error == 0) {
         if (segy)
             field(out, "sample interval",
                   plain_decimal(r.dt) + " s (" + plain_decimal(r.segy.interval > 0 ? r.segy.interval : r.dt * 1e6) +
@@ -113,7 +118,7 @@ std::string info_text(const file_report &r)
         else if (r.kind == file_kind::su && r.su_header_count() > 0)
             field(out, "sample interval",
                   plain_decimal(r.dt) + " s (dt " +
-                      std::to_string(su_load16(r.su_header(0) + su_dt_offset, r.order)) + " microseconds)");
+                      counted(su_load16(r.su_first + su_dt_offset, r.order), "microsecond") + ")");
         else
             field(out, "sample interval", plain_decimal(r.dt) + " s");
         field(out, "record length", plain_decimal(record_length(r)) + " s");
@@ -158,6 +163,10 @@ std::string info_text(const file_report &r)
             texts.emplace_back(r.text(r.seg2_strings[s]));
         lines_field(out, "file strings", texts);
     }
+    std::vector<std::string> warnings = r.warnings_first;
+    warnings.insert(warnings.end(), r.warnings.begin(), r.warnings.end());
+    if (!warnings.empty())
+        lines_field(out, "warnings", warnings);
     call_field(out, "header query", r.query);
     if (r.read.run)
         call_field(out, "trace read", r.read);

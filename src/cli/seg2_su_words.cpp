@@ -82,6 +82,18 @@ bool parse_location(std::string_view text, decimal *xyz, int *count)
     return *count > 0;
 }
 
+// Seconds written as a decimal, in microseconds: the double nearest the
+// value where digits and the power of ten are exact in doubles.
+double microseconds_of(const decimal &d)
+{
+    const int places = d.places - 6;
+    double power = 1;  // exact up to 10^22
+    for (int k = 0; k < (places < 0 ? -places : places); ++k)
+        power *= 10;
+    const double digits = static_cast<double>(d.digits);
+    return places <= 0 ? digits * power : digits / power;
+}
+
 // Sets the words of keyword k from `value` into w; false (the words left
 // 0) when it does not parse.
 bool apply(int k, std::string_view value, seg2_trace_words &w)
@@ -92,10 +104,12 @@ bool apply(int k, std::string_view value, seg2_trace_words &w)
     case k_interval: {
         // Seconds to whole microseconds, exactly.
         w.dt = 0;
+        w.interval_us = 0;
         w.interval = interval_state::unparsable;
         w.interval_text = std::string(value);
         if (!parse_decimal(value, &d))
             return true;  // refused by the caller, with its own line
+        w.interval_us = microseconds_of(d);
         if (!scaled_int32(d, 6, &v) || v < 1 || v > 65535)
             w.interval = interval_state::out_of_range;
         else if (!is_whole(d, 6))

@@ -28,6 +28,7 @@ struct seg2_trace_words {
     std::uint32_t ns = 0;
     interval_state interval = interval_state::missing;
     std::uint16_t dt = 0;                 // microseconds, when interval is ok
+    double interval_us = 0;               // the value in microseconds, when it parses
     std::string interval_text;            // the value as written, for the refusal
     std::uint8_t have = 0;                // bit k: coords[k] is given
     decimal coords[coord_count];

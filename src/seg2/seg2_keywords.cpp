@@ -125,6 +125,10 @@ constexpr keyword trace_keywords[] = {
 
 int trace_keyword(const char *text)
 {
+    // Every keyword of the table begins with D or S: most texts are told
+    // apart by their first byte.
+    if (text[0] != 'D' && text[0] != 'S')
+        return -1;
     for (int k = 0; k < 4; ++k)
         if (std::strncmp(text, trace_keywords[k].name, trace_keywords[k].length) == 0)
             return k;

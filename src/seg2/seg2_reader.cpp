@@ -97,6 +97,37 @@ struct block_fields {
     std::int8_t format_code;
 };
 
+// The samples of one trace, when the walk hands each trace over instead of
+// filling the caller's array.
+struct trace_buffer {
+    heap_array<float> floats;
+    std::uint64_t held = 0;
+
+    // Room for the trace's samples: for a standard format code as many as
+    // the file holds from `data_pos` (a count the file does not back fails
+    // its read before anything is stored, so it costs no memory); for a
+    // non-standard code, ns zeros.  Null when the memory cannot be had.
+    float *room(const seis_file &file, std::uint64_t ns, int code, std::int64_t data_pos)
+    {
+        std::uint64_t n = ns;
+        const int quarter = seg2_quarter_bytes(code);
+        if (quarter > 0) {
+            const std::uint64_t can = file.available(data_pos) / std::uint64_t(quarter) * 4 +
+                                      file.available(data_pos) % std::uint64_t(quarter) * 4 / std::uint64_t(quarter);
+            n = can < ns ? can : ns;
+        }
+        if (n > held || !floats.get()) {
+            held = 0;
+            if (!floats.allocate(n))
+                return nullptr;
+            held = n;
+        }
+        if (quarter == 0)
+            std::memset(floats.get(), 0, static_cast<std::size_t>(n) * sizeof(float));
+        return floats.get();
+    }
+};
+
 void check_consistency(const diag_sink *sink, const trace_info *info, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
@@ -110,31 +141,58 @@ void check_consistency(const diag_sink *sink, const trace_info *info, std::uint3
     }
 }
 
+// Tells the visitor why the walk stops, with what is known of the file.
+struct refusal_report {
+    const seg2_visitor *visitor;
+    seg2_refusal base;
+
+    void operator()(seg2_problem problem, int trace = 0, std::int64_t offset = 0, std::int64_t length = 0) const
+    {
+        if (!visitor || !visitor->refused)
+            return;
+        seg2_refusal r = base;
+        r.problem = problem;
+        r.trace = trace;
+        r.offset = offset;
+        r.length = length;
+        visitor->refused(visitor->ctx, r);
+    }
+};
+
 // Everything but opening the file; returns false after the message of the
 // first fatal problem.  The outputs are written only on success.
 bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *sink,
                std::int32_t *ntraces, std::int32_t *nsamples, float *dt, float *data,
                std::int64_t capacity, bool read_samples)
 {
+    refusal_report refuse{visitor, {}};
+    refuse.base.file_size = file.size();
     std::uint8_t fdb[block_size];
     if (file.read_at(0, fdb, block_size) != block_size) {
+        refuse(seg2_problem::file_block_short);
         seisio_msg(sink, "Unable to read file descriptor block\n");
         return false;
     }
     const std::uint16_t id = load_le16(fdb);
     if (id == reversed_file_block_id) {
+        refuse(seg2_problem::reversed);
         seisio_msg(sink, "The byte order is reversed --- The file cannot be\n");
         seisio_msg(sink, "read with this function.\n");
         return false;
     }
     if (id != file_block_id) {
+        refuse(seg2_problem::not_seg2);
         seisio_msg(sink, "The file does not contain SEG-2 data.\n");
         return false;
     }
     const std::uint32_t M = load_le16(fdb + 4);
     const std::uint32_t N = load_le16(fdb + 6);
     const int T = static_cast<std::int8_t>(fdb[8]);
+    refuse.base.pointer_bytes = M;
+    refuse.base.ntraces = N;
+    refuse.base.terminator_size = T;
     if (N > M / 4) {
+        refuse(seg2_problem::too_many_traces);
         seisio_msg(sink, "The number of traces is too big for the.\n");
         seisio_msg(sink, "trace pointer sub-block.\n");
         return false;
@@ -145,15 +203,18 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
 
     heap_array<std::uint8_t> pointers;
     if (!pointers.allocate(std::uint64_t(N) * 4)) {
+        refuse(seg2_problem::no_memory);
         seisio_msg(sink, "Unable to allocate memory for offset_tbd.\n");
         return false;
     }
     if (file.read_at(block_size, pointers.get(), std::uint64_t(N) * 4) != std::uint64_t(N) * 4) {
+        refuse(seg2_problem::pointers_cut);
         seisio_msg(sink, "Unable to read offset_tdb\n");
         return false;
     }
     heap_array<std::int64_t> offset_tbd;
     if (!offset_tbd.allocate(N)) {
+        refuse(seg2_problem::no_memory);
         seisio_msg(sink, "Unable to allocate memory for offset_tbd.\n");
         return false;
     }
@@ -167,6 +228,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
     if (N == 0 && strings_space < 0)
         strings_space = 0;
     if (strings_space < 0) {
+        refuse(seg2_problem::no_file_strings, 1, offset_tbd[0]);
         seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
@@ -175,6 +237,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
 
     heap_array<trace_info> info;
     if (!info.allocate(N)) {
+        refuse(seg2_problem::no_memory);
         seisio_msg(sink, "Unable to allocate memory for trace_info.\n");
         return false;
     }
@@ -182,6 +245,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
 
     descriptor_window blocks;
     if (!blocks.buffer.allocate(descriptor_window::size)) {
+        refuse(seg2_problem::no_memory);
         seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
@@ -193,11 +257,13 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
     const bool sharing = make_trace_spaces(spaces, offset_tbd.get(), N);
     heap_array<block_fields> fields;
     if (!fields.allocate(N)) {
+        refuse(seg2_problem::no_memory);
         seisio_msg(sink, "Unable to allocate memory for trace_info.\n");
         return false;
     }
     const bool each_string = visitor && visitor->string && !visitor->file_strings_only;
     string_memo memo;
+    trace_buffer own;  // with visitor->samples: each trace's samples
     std::int64_t off = 0;  // where the next trace's samples go in `data`
     call_vector_level vectors;
     for (std::uint32_t i = 0; i < N; ++i) {
@@ -213,10 +279,12 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         } else {
             got = blocks.at(file, offset_tbd.get(), N, i, &tdb);
             if (got < block_size) {
+                refuse(seg2_problem::block_unreadable, trace, tdb_pos);
                 seisio_msg(sink, "Unable to read trace descriptor block for trace %2d\n", trace);
                 return false;
             }
             if (load_le16(tdb) != trace_block_id) {
+                refuse(seg2_problem::block_id, trace, tdb_pos);
                 seisio_msg(sink, "Trace: %-4d\n", trace);
                 seisio_msg(sink, "   First two bytes of trace descriptor block\n");
                 seisio_msg(sink, "   are not 4422h.\n");
@@ -231,6 +299,7 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
             visitor->trace_block(visitor->ctx, {trace, tdb_pos, static_cast<std::uint16_t>(B), fields[i].data_size,
                                                 info[i].nsamples, code});
         if (B < block_size) {
+            refuse(seg2_problem::block_size, trace, tdb_pos, B);
             seisio_msg(sink, "Unable to allocate memory for field.\n");
             return false;
         }
@@ -238,9 +307,10 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
             visitor->repeats(visitor->ctx, trace, static_cast<int>(spaces.first[i] + 1));
         const std::int64_t start = tdb_pos + block_size, space = B - block_size;
         bool walk = !again;
-        if (walk && !each_string && sharing && space_shared(spaces, i, tdb_pos, start + space)) {
+        const bool by_pieces = !each_string || (visitor->entry && visitor->taken);
+        if (walk && by_pieces && sharing && space_shared(spaces, i, tdb_pos, start + space)) {
             bool unavailable = false;
-            if (!read_strings_memo(memo, file, sink, start, space, T, trace, &info[i], &unavailable))
+            if (!read_strings_memo(memo, file, visitor, sink, start, space, T, trace, &info[i], &unavailable))
                 return false;
             walk = unavailable;
         }
@@ -250,7 +320,18 @@ bool read_seg2(seis_file &file, const seg2_visitor *visitor, const diag_sink *si
         if (sharing && !again)
             note_space(spaces, i, tdb_pos, start + space);
 
-        if (read_samples) {
+        if (read_samples && visitor && visitor->samples) {
+            next_block next = i + 1 < N ? blocks.room_for(offset_tbd[i + 1]) : next_block();
+            float *out = own.room(file, info[i].nsamples, code, tdb_pos + B);
+            if (!out) {
+                seisio_msg(sink, "Unable to allocate memory for trace %3d.\n", trace);
+                return false;
+            }
+            if (!read_seg2_samples(file, sink, trace, info[i], code, tdb_pos + B, out, &vectors, &next))
+                return false;
+            blocks.adopt(next);
+            visitor->samples(visitor->ctx, trace, out, info[i].nsamples);
+        } else if (read_samples) {
             const std::int64_t ns = info[i].nsamples;
             if (ns > 0 && ns > capacity - off) {
                 seisio_msg(sink, "Trace %3d does not fit the array: its %" PRId64 " samples would start "

@@ -20,8 +20,21 @@ constexpr std::int64_t window_size = std::int64_t(1) << 17;
 // Why an entry ends its run with a failure.
 enum class refusal { too_short, past_space, loops_back };
 
-void say_refused(const diag_sink *sink, int trace, refusal why, long long at, unsigned L, long long left, int T)
+void say_refused(const seg2_visitor *visitor, const diag_sink *sink, int trace, refusal why, long long at,
+                 unsigned L, long long left, int T)
 {
+    if (visitor && visitor->refused) {
+        seg2_refusal r;
+        r.problem = why == refusal::too_short    ? seg2_problem::string_too_short
+                    : why == refusal::past_space ? seg2_problem::string_past_space
+                                                 : seg2_problem::string_loops;
+        r.trace = trace;
+        r.offset = at;
+        r.length = L;
+        r.left = left;
+        r.terminator_size = T;
+        visitor->refused(visitor->ctx, r);
+    }
     char where[32];  // the run's name
     if (trace == 0)
         std::snprintf(where, sizeof where, "File descriptor strings");
@@ -76,6 +89,8 @@ bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink 
     if ((!all_held && !buffer.allocate(static_cast<std::uint64_t>(cap))) ||
         (cap >= std::int64_t(sizeof small_text) &&
          !text_buffer.allocate(static_cast<std::uint64_t>(cap) + 1))) {
+        if (visitor && visitor->refused)
+            visitor->refused(visitor->ctx, {seg2_problem::no_memory});
         seisio_msg(sink, "Unable to allocate memory for field.\n");
         return false;
     }
@@ -104,7 +119,7 @@ bool read_strings(seis_file &file, const seg2_visitor *visitor, const diag_sink 
             break;
         refusal why;
         if (!entry_taken(L, pos, space, T, &why)) {
-            say_refused(sink, trace, why, static_cast<long long>(start + pos), L,
+            say_refused(visitor, sink, trace, why, static_cast<long long>(start + pos), L,
                         static_cast<long long>(space - pos), T);
             return false;
         }
@@ -230,7 +245,7 @@ bool regular(string_memo &m, std::int64_t pos, int T, long *L)
 
 // Fills the nodes from the regular entry x (length L) along its chain to
 // the end of its stretch; false when memory or bytes cannot be had.
-bool memo_fill(string_memo &m, std::int64_t x, long L, int T)
+bool memo_fill(string_memo &m, const seg2_visitor *visitor, std::int64_t x, long L, int T)
 {
     std::int64_t path[string_memo::stretch];
     std::int64_t need[string_memo::stretch];
@@ -242,7 +257,13 @@ bool memo_fill(string_memo &m, std::int64_t x, long L, int T)
     for (std::int64_t y = x;;) {
         path[count] = y;
         need[count] = y + L - 1;
-        field[count] = memo_keyword(m, y, static_cast<unsigned>(L));
+        if (visitor && visitor->entry) {
+            if (!memo_text(m, y, static_cast<unsigned>(L), string_memo::page_size))
+                return false;
+            visitor->entry(visitor->ctx, y, y + L - 1 + T, m.text.get(), std::strlen(m.text.get()));
+            field[count] = trace_keyword(m.text.get());
+        } else
+            field[count] = memo_keyword(m, y, static_cast<unsigned>(L));
         if (field[count] == -2)
             return false;
         ++count;
@@ -310,10 +331,12 @@ string_memo::~string_memo()
     }
 }
 
-bool read_strings_memo(string_memo &m, seis_file &file, const diag_sink *sink, std::int64_t start,
+bool read_strings_memo(string_memo &m, seis_file &file, const seg2_visitor *visitor, const diag_sink *sink,
+                       std::int64_t start,
                        std::int64_t space, int T, int trace, trace_info *info, bool *unavailable)
 {
     *unavailable = false;
+    const seg2_visitor *pieces = visitor && visitor->entry && visitor->taken ? visitor : nullptr;
     if (start < 0 || !memo_ready(m, file)) {
         *unavailable = true;
         return true;
@@ -339,16 +362,18 @@ bool read_strings_memo(string_memo &m, seis_file &file, const diag_sink *sink, s
                 break;
             refusal why;
             if (!entry_taken(static_cast<unsigned>(L), x - start, space, T, &why)) {
-                say_refused(sink, trace, why, static_cast<long long>(x), static_cast<unsigned>(L),
+                say_refused(visitor, sink, trace, why, static_cast<long long>(x), static_cast<unsigned>(L),
                             static_cast<long long>(E - x), T);
                 return false;
             }
-            if (n->jump == 0 && !memo_fill(m, x, L, T))
+            if (n->jump == 0 && !memo_fill(m, pieces, x, L, T))
                 return unable();
             if (x + n->max_need > E) {
                 // The run stops inside this stretch: entry by entry.
                 if (n->field)
                     setter[n->field - 1] = x;
+                if (pieces)
+                    pieces->taken(pieces->ctx, trace, x, x + L - 1 + T);
                 x += L - 1 + T;
                 continue;
             }
@@ -357,6 +382,8 @@ bool read_strings_memo(string_memo &m, seis_file &file, const diag_sink *sink, s
         for (int f = 0; f < 4; ++f)
             if (n->setter[f])
                 setter[f] = x + n->setter[f] - 1;
+        if (pieces)
+            pieces->taken(pieces->ctx, trace, x, x + n->jump);
         x += n->jump;
     }
     // Each field takes the value of its last entry, as the walk's would.

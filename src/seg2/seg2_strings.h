@@ -77,11 +77,13 @@ struct string_memo {
 };
 
 // Reads a run of a trace's strings as read_strings does (the same keyword
-// values into `info`, the same message of a refused entry), without a
-// visitor, through `memo`.  Returns false after the message of a refused
+// values into `info`, the same message of a refused entry), through
+// `memo`: the visitor hears the run as pieces of the chain (its `entry`
+// and `taken`), when it has them, and its refusal.  Returns false after the message of a refused
 // entry, or with *unavailable set and nothing sent when the memo's memory
 // or the file's bytes cannot be had: the caller then walks the run itself.
-bool read_strings_memo(string_memo &memo, seis_file &file, const diag_sink *sink, std::int64_t start,
+bool read_strings_memo(string_memo &memo, seis_file &file, const seg2_visitor *visitor,
+                       const diag_sink *sink, std::int64_t start,
                        std::int64_t space, int T, int trace, trace_info *info, bool *unavailable);
 
 #endif

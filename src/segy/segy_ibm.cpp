@@ -111,6 +111,9 @@ template <bool swap> void convert(unsigned char *b, std::size_t count, vector_is
     convert_baseline<swap>(b, count);
 }
 
+// The largest integer not above n / 4, for negative n too.
+int floor_quarter(int n) { return n >= 0 ? n / 4 : -((-n + 3) / 4); }
+
 } // namespace
 
 float segy_ibm_to_float(std::uint32_t ibm)
@@ -125,4 +128,41 @@ void segy_ibm_to_float_in_place(void *buf, std::size_t count, bool big_endian, v
         convert<true>(b, count, isa);
     else
         convert<false>(b, count, isa);
+}
+
+std::uint32_t segy_float_to_ibm(float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    const std::uint32_t sign = bits & 0x80000000u;
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    std::uint32_t m = bits & 0x7FFFFFu;
+    if (biased == 0xFF)
+        return m ? 0u : sign | 0x7FFFFFFFu;
+    if (biased == 0 && m == 0)
+        return sign;
+    // v = m * 2^e, m normalised to 24 bits (its top bit at bit 23).
+    int e = biased - 150;
+    if (biased == 0) {
+        e = -149;
+        while (!(m & 0x800000u)) {
+            m <<= 1;
+            --e;
+        }
+    } else {
+        m |= 0x800000u;
+    }
+    // v = (m / 2^24) * 2^(e + 24) = (f / 2^24) * 16^q: q the least whole
+    // number with 4q >= e + 24, f = m shifted right by 4q - (e + 24) bits
+    // and rounded; shifted, f is below 2^21, so rounding up stays within
+    // the fraction's 24 bits.
+    const int q = -floor_quarter(-(e + 24));
+    const int shift = 4 * q - (e + 24);
+    std::uint32_t f = m >> shift;
+    if (shift > 0) {
+        const std::uint32_t rest = m & ((1u << shift) - 1), half = 1u << (shift - 1);
+        if (rest > half || (rest == half && (f & 1)))
+            ++f;
+    }
+    return sign | (std::uint32_t(q + 64) << 24) | f;
 }

@@ -21,4 +21,11 @@ float segy_ibm_to_float(std::uint32_t ibm);
 // the results are the same on every level and equal segy_ibm_to_float's.
 void segy_ibm_to_float_in_place(void *buf, std::size_t count, bool big_endian, vector_isa isa);
 
+// The nearest IBM float of `v` (ties to even), as its 32 bits.  The IBM
+// fraction starts at a hexadecimal digit, so it holds 21 to 24 of a
+// float's significant bits: a float of more is rounded.  An infinity
+// becomes the largest IBM value of its sign, NaN 0 (IBM floats hold
+// neither); every finite float lies within IBM's range.
+std::uint32_t segy_float_to_ibm(float v);
+
 #endif

@@ -119,43 +119,37 @@ void segy_scan(const char *filename, const segy_visitor *visitor, const diag_sin
     *dt = static_cast<float>(interval * 1e-6);
 }
 
-void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, float *data, const diag_sink *sink,
-               std::int32_t *error)
+namespace {
+
+// Where the trace read stores: trace i's row (nsamples floats) at
+// rows + (i - first) * nsamples for the traces [first, first + capacity),
+// the traces of one window or of the caller's whole array.  With `each`,
+// each trace's header goes to headers + (i - first) * 240 and its own
+// sample count to counts[i - first], and every full window (and the last)
+// is handed over; without, headers holds one batch of headers.
+struct read_target {
+    float *rows;
+    std::uint8_t *headers;
+    std::uint32_t *counts;
+    std::int64_t capacity;
+    const segy_trace_visitor *each;
+};
+
+void read_all(seis_file &file, const segy_layout &l, std::int64_t n, std::int64_t width, const read_target &t,
+              const diag_sink *sink, std::int32_t *error)
 {
-    *error = 0;
-    seis_file file;
-    if (!open_file(file, filename, sink)) {
-        *error = 1;
-        return;
-    }
-    if (n <= 0)
-        return;
-    if (nsamples < 0) {
-        seisio_msg(sink, "The number of samples per trace (%d) is negative; nothing was read.\n", nsamples);
-        *error = 1;
-        return;
-    }
-    segy_layout l;
-    if (!segy_read_layout(file, &l, sink)) {
-        *error = 1;
-        return;
-    }
-    const std::int64_t width = nsamples;  // floats a trace's row holds
     const int bytes = l.sample_bytes;
     const bool in_place = bytes == 4;  // samples read straight into the rows
     call_vector_level vectors;
-    heap_array<std::uint8_t> headers, scratch;
+    heap_array<std::uint8_t> scratch;
     std::uint64_t scratch_size = 0;
-    if (!headers.allocate(std::uint64_t(batch_traces) * segy_trace_header_size)) {
-        seisio_msg(sink, "Not enough memory for the trace read.\n");
-        *error = 1;
-        return;
-    }
     read_piece pieces[2 * batch_traces];
     std::uint64_t beyond = 0;
     std::int64_t first_beyond = 0;
     std::int64_t pos = l.first_trace;
+    std::int64_t first = 0;  // the first trace the rows hold
     std::uint8_t header[segy_trace_header_size];
+    auto fail = [&] { *error = 1; };
     for (std::int64_t i = 0; i < n;) {
         // The trace's header gives its length; the traces after it are
         // read as though they had the same, and their headers checked.
@@ -163,21 +157,21 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
             file.read_at(pos, header, segy_trace_header_size) != segy_trace_header_size) {
             seisio_msg(sink, "Trace %lld could not be read: the file ends at byte %lld.\n",
                        static_cast<long long>(i + 1), static_cast<long long>(l.traces_end));
-            *error = 1;
-            return;
+            return fail();
         }
         const std::int64_t ns = segy_trace_samples(l, header);
         if (ns > width) {
             seisio_msg(sink, "Trace %lld holds %lld samples, more than the %lld of the array; nothing more was read.\n",
                        static_cast<long long>(i + 1), static_cast<long long>(ns), static_cast<long long>(width));
-            *error = 1;
-            return;
+            return fail();
         }
         const std::int64_t step = segy_trace_header_size + ns * bytes;
         const std::int64_t sample_bytes = ns * bytes;
         std::int64_t count = (l.traces_end - pos) / step;
         if (count > n - i)
             count = n - i;
+        if (count > t.capacity - (i - first))
+            count = t.capacity - (i - first);
         std::int64_t most = batch_traces;
         if (!in_place || (l.format != 5 || (l.order == su_byte_order::little) != host_is_little_endian()))
             most = sample_bytes > 0 ? batch_bytes / sample_bytes : batch_traces;
@@ -187,40 +181,37 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
         if (count == 0) {
             // The trace ends past the end: its whole samples are stored.
             const std::uint64_t have = (l.traces_end - pos - segy_trace_header_size) / bytes;
-            float *row = data + i * width;
+            float *row = t.rows + (i - first) * width;
             if (!scratch.allocate(have * bytes)) {
                 seisio_msg(sink, "Not enough memory for the trace read.\n");
-                *error = 1;
-                return;
+                return fail();
             }
             const std::uint64_t got = file.read_at(pos + segy_trace_header_size, scratch.get(), have * bytes) / bytes;
-            beyond += segy_convert_samples(l.format, scratch.get(), row, got, l.order,
-                                           vectors.for_samples(got, 4));
+            segy_convert_samples(l.format, scratch.get(), row, got, l.order, vectors.for_samples(got, 4));
             std::memset(row + got, 0, static_cast<std::size_t>(width - std::int64_t(got)) * sizeof(float));
             say_past_end(sink, i + 1, ns, l, pos + step, file.size());
-            *error = 1;
-            return;
+            return fail();
         }
         if (!in_place && scratch_size < std::uint64_t(count * sample_bytes)) {
             scratch_size = std::uint64_t(count * sample_bytes);
             if (!scratch.allocate(scratch_size)) {
                 seisio_msg(sink, "Not enough memory for the trace read.\n");
-                *error = 1;
-                return;
+                return fail();
             }
         }
+        std::uint8_t *headers = t.each ? t.headers + (i - first) * segy_trace_header_size : t.headers;
         for (std::int64_t k = 0; k < count; ++k) {
-            pieces[2 * k] = {headers.get() + k * segy_trace_header_size, segy_trace_header_size};
-            void *samples = in_place ? static_cast<void *>(data + (i + k) * width)
+            pieces[2 * k] = {headers + k * segy_trace_header_size, segy_trace_header_size};
+            void *samples = in_place ? static_cast<void *>(t.rows + (i - first + k) * width)
                                      : static_cast<void *>(scratch.get() + k * sample_bytes);
             pieces[2 * k + 1] = {samples, std::uint64_t(sample_bytes)};
         }
         const std::uint64_t got = file.read_pieces_at(pos, pieces, std::size_t(2 * count));
-        std::int64_t arrived = std::int64_t(got) / step;
+        const std::int64_t arrived = std::int64_t(got) / step;
         // Only traces of the first one's length belong to this batch.
         std::int64_t same = 1;
         if (!l.fixed_length)
-            while (same < arrived && segy_trace_samples(l, headers.get() + same * segy_trace_header_size) == ns)
+            while (same < arrived && segy_trace_samples(l, headers + same * segy_trace_header_size) == ns)
                 ++same;
         else
             same = arrived;
@@ -228,7 +219,7 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
         // Rows that follow each other without a gap are converted as one run.
         const std::int64_t run = in_place && ns == width ? done : 1;
         for (std::int64_t k = 0; k < done; k += run) {
-            float *row = data + (i + k) * width;
+            float *row = t.rows + (i - first + k) * width;
             void *in = in_place ? static_cast<void *>(row) : static_cast<void *>(scratch.get() + k * sample_bytes);
             const std::uint64_t c = segy_convert_samples(l.format, in, row, std::uint64_t(ns * run), l.order,
                                                          vectors.for_samples(std::uint64_t(ns * run), 4));
@@ -238,17 +229,88 @@ void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, floa
             if (ns < width)
                 std::memset(row + ns, 0, static_cast<std::size_t>(width - ns) * sizeof(float));
         }
+        if (t.counts)
+            for (std::int64_t k = 0; k < done; ++k)
+                t.counts[i - first + k] = static_cast<std::uint32_t>(ns);
         if (done == 0 || (arrived < count && arrived < same)) {
             // A read error, or a file that shrank since it was opened.
             seisio_msg(sink, "Trace %lld could not be read.\n", static_cast<long long>(i + done + 1));
-            *error = 1;
-            return;
+            if (t.each && i + done > first)
+                t.each->traces(t.each->ctx, first, i + done - first, t.headers, t.rows, t.counts, l.order);
+            return fail();
         }
         i += done;
         pos += done * step;
+        if (t.each && (i - first == t.capacity || i == n)) {
+            t.each->traces(t.each->ctx, first, i - first, t.headers, t.rows, t.counts, l.order);
+            first = i;
+        }
     }
     if (beyond)
         seisio_msg(sink, "%llu samples (the first in trace %lld) lie beyond the range of a 32-bit float and are "
                          "stored as infinities.\n", static_cast<unsigned long long>(beyond),
                    static_cast<long long>(first_beyond));
+}
+
+// The checks and the layout before either read.
+bool start_read(seis_file &file, const char *filename, std::int32_t n, std::int32_t nsamples, segy_layout *l,
+                const diag_sink *sink, std::int32_t *error)
+{
+    *error = 0;
+    if (!open_file(file, filename, sink)) {
+        *error = 1;
+        return false;
+    }
+    if (n <= 0)
+        return false;
+    if (nsamples < 0) {
+        seisio_msg(sink, "The number of samples per trace (%d) is negative; nothing was read.\n", nsamples);
+        *error = 1;
+        return false;
+    }
+    if (!segy_read_layout(file, l, sink)) {
+        *error = 1;
+        return false;
+    }
+    return true;
+}
+
+void say_no_memory(const diag_sink *sink, std::int32_t *error)
+{
+    seisio_msg(sink, "Not enough memory for the trace read.\n");
+    *error = 1;
+}
+
+} // namespace
+
+void segy_read(const char *filename, std::int32_t n, std::int32_t nsamples, float *data, const diag_sink *sink,
+               std::int32_t *error)
+{
+    seis_file file;
+    segy_layout l;
+    if (!start_read(file, filename, n, nsamples, &l, sink, error))
+        return;
+    heap_array<std::uint8_t> headers;
+    if (!headers.allocate(std::uint64_t(batch_traces) * segy_trace_header_size))
+        return say_no_memory(sink, error);
+    read_all(file, l, n, nsamples, {data, headers.get(), nullptr, n, nullptr}, sink, error);
+}
+
+void segy_read_each(const char *filename, std::int32_t n, std::int32_t nsamples, const segy_trace_visitor &each,
+                    std::uint64_t window_bytes, const diag_sink *sink, std::int32_t *error)
+{
+    seis_file file;
+    segy_layout l;
+    if (!start_read(file, filename, n, nsamples, &l, sink, error))
+        return;
+    const std::int64_t row_bytes = segy_trace_header_size + 4 * std::int64_t(nsamples);
+    std::int64_t traces = static_cast<std::int64_t>(window_bytes) / row_bytes;
+    traces = traces < 1 ? 1 : traces > n ? n : traces;
+    heap_array<float> rows;
+    heap_array<std::uint8_t> headers;
+    heap_array<std::uint32_t> counts;
+    if (!rows.allocate(std::uint64_t(traces) * std::uint64_t(nsamples)) ||
+        !headers.allocate(std::uint64_t(traces) * segy_trace_header_size) || !counts.allocate(std::uint64_t(traces)))
+        return say_no_memory(sink, error);
+    read_all(file, l, n, nsamples, {rows.get(), headers.get(), counts.get(), traces, &each}, sink, error);
 }

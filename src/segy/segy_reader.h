@@ -95,4 +95,23 @@ void segy_scan(const char *filename, const segy_visitor *visitor, const diag_sin
 void segy_read(const char *filename, std::int32_t ntraces, std::int32_t nsamples, float *data,
                const diag_sink *sink, std::int32_t *error);
 
+// What segy_read_each hands over: the traces [first, first + count),
+// counted from 0, whole, their headers as stored (240 bytes each, in the
+// file's byte order `order`), their samples as floats in rows of the
+// read's nsamples (a trace's own `counts[k]` first, zeros after), and
+// each trace's own sample count; valid until the call returns.
+struct segy_trace_visitor {
+    void *ctx;
+    void (*traces)(void *ctx, std::int64_t first, std::int64_t count, const std::uint8_t *headers,
+                   const float *samples, const std::uint32_t *counts, su_byte_order order);
+};
+
+// segy_read in windows of whole traces of at most `window_bytes` (one
+// trace at the least) instead of into one array: each window is handed to
+// `each` as it is read.  The messages and the result are those of
+// segy_read; the traces before a failure have been handed over.
+void segy_read_each(const char *filename, std::int32_t ntraces, std::int32_t nsamples,
+                    const segy_trace_visitor &each, std::uint64_t window_bytes, const diag_sink *sink,
+                    std::int32_t *error);
+
 #endif

@@ -3,6 +3,7 @@
 #include "common/byte_order.h"
 #include "common/byte_swap.h"
 #include "common/diag.h"
+#include "common/heap_array.h"
 #include "common/seis_file.h"
 #include "su_walk.h"
 
@@ -112,8 +113,20 @@ void su_scan(const char *filename, const su_visitor *visitor, const diag_sink *s
     *dt = static_cast<float>(static_cast<double>(dt0) * 1e-6);
 }
 
-void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float *data,
-             const diag_sink *sink, std::int32_t *error)
+namespace {
+
+// Where the trace read puts what it reads: the caller's array (the
+// library's routine), or a window of whole traces handed to `each` after
+// every batch (a reader of any size of file in bounded memory).
+struct su_destination {
+    float *data;                   // the caller's array, or the window
+    std::uint8_t *headers;         // the window's headers; null: one scratch header
+    const su_trace_visitor *each;  // null: the caller's array
+    std::int64_t window_traces;    // traces the window holds
+};
+
+void su_read_into(const char *filename, std::int32_t n, std::int32_t nsamples, const su_destination &to,
+                  const diag_sink *sink, std::int32_t *error)
 {
     *error = 0;
     seis_file file;
@@ -148,35 +161,68 @@ void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float 
         per_batch = swap_batch_bytes / (4 * ns);
         per_batch = per_batch < 1 ? 1 : per_batch > batch_traces ? batch_traces : per_batch;
     }
+    if (to.each && per_batch > to.window_traces)
+        per_batch = to.window_traces;
     read_piece pieces[2 * batch_traces];
     for (std::int64_t first = 0; first < whole; first += per_batch) {
         const std::int64_t count = whole - first < per_batch ? whole - first : per_batch;
+        float *out = to.each ? to.data : to.data + first * ns;
         for (std::int64_t k = 0; k < count; ++k) {
-            pieces[2 * k] = {header, su_header_size};
-            pieces[2 * k + 1] = {data + (first + k) * ns, std::uint64_t(4 * ns)};
+            pieces[2 * k] = {to.headers ? to.headers + k * su_header_size : header, su_header_size};
+            pieces[2 * k + 1] = {out + k * ns, std::uint64_t(4 * ns)};
         }
         const std::uint64_t got = file.read_pieces_at(first * trace_bytes, pieces, std::size_t(2 * count));
         const std::int64_t arrived = std::int64_t(got) / trace_bytes;
-        samples_to_host(data + first * ns, std::size_t((arrived < count ? arrived : count) * ns), order,
-                        &vectors);
+        samples_to_host(out, std::size_t((arrived < count ? arrived : count) * ns), order, &vectors);
+        if (to.each && arrived > 0)
+            to.each->traces(to.each->ctx, first, arrived < count ? arrived : count, to.headers, out, order);
         if (arrived < count) {
             // A read error, or a file that shrank since it was opened.
             const std::int64_t part = std::int64_t(got) - arrived * trace_bytes - su_header_size;
-            samples_to_host(data + (first + arrived) * ns, part > 0 ? std::size_t(part / 4) : 0, order,
-                            &vectors);
+            samples_to_host(out + arrived * ns, part > 0 ? std::size_t(part / 4) : 0, order, &vectors);
             fail_trace(sink, first + arrived, error);
             return;
         }
     }
     if (whole < n) {
-        const std::int64_t samples_pos = whole * trace_bytes + su_header_size;
-        float *out = data + whole * ns;
-        const std::uint64_t have = file.available(samples_pos) / 4;
-        const std::uint64_t want = have < std::uint64_t(ns) ? have : std::uint64_t(ns);
-        const std::uint64_t got = want ? file.read_at(samples_pos, out, want * 4) / 4 : 0;
-        samples_to_host(out, static_cast<std::size_t>(got), order, &vectors);
+        if (!to.each) {
+            const std::int64_t samples_pos = whole * trace_bytes + su_header_size;
+            float *out = to.data + whole * ns;
+            const std::uint64_t have = file.available(samples_pos) / 4;
+            const std::uint64_t want = have < std::uint64_t(ns) ? have : std::uint64_t(ns);
+            const std::uint64_t got = want ? file.read_at(samples_pos, out, want * 4) / 4 : 0;
+            samples_to_host(out, static_cast<std::size_t>(got), order, &vectors);
+        }
         fail_trace(sink, whole, error);
     }
+}
+
+} // namespace
+
+void su_read(const char *filename, std::int32_t n, std::int32_t nsamples, float *data,
+             const diag_sink *sink, std::int32_t *error)
+{
+    su_read_into(filename, n, nsamples, {data, nullptr, nullptr, 0}, sink, error);
+}
+
+void su_read_each(const char *filename, std::int32_t ntraces, std::int32_t nsamples,
+                  const su_trace_visitor &each, std::uint64_t window_bytes, const diag_sink *sink,
+                  std::int32_t *error)
+{
+    const std::int64_t trace_bytes = su_header_size + 4 * std::int64_t(nsamples > 0 ? nsamples : 0);
+    std::int64_t traces = static_cast<std::int64_t>(window_bytes) / trace_bytes;
+    traces = traces < 1 ? 1 : traces > batch_traces ? batch_traces : traces;
+    heap_array<float> samples;
+    heap_array<std::uint8_t> headers;
+    if (nsamples > 0 && ntraces > 0 &&
+        (!samples.allocate(std::uint64_t(traces) * std::uint64_t(nsamples)) ||
+         !headers.allocate(std::uint64_t(traces) * su_header_size))) {
+        seisio_msg(sink, "Function read_su_traces.\n");
+        seisio_msg(sink, "Unable to allocate memory for %d samples.\n", static_cast<int>(traces * nsamples));
+        *error = 1;
+        return;
+    }
+    su_read_into(filename, ntraces, nsamples, {samples.get(), headers.get(), &each, traces}, sink, error);
 }
 
 void read_segy_header_su(const char *filename, std::int32_t *ntraces, std::int32_t *nsamples,

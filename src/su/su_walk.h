@@ -69,4 +69,22 @@ void su_scan(const char *filename, const su_visitor *visitor, const diag_sink *s
 void su_read(const char *filename, std::int32_t ntraces, std::int32_t nsamples, float *data,
              const diag_sink *sink, std::int32_t *error);
 
+// What su_read_each hands over: the traces [first, first + count), counted
+// from 0, whole, their headers as stored (240 bytes each, in the file's
+// byte order `order`) and their samples in the host's order, trace after
+// trace; valid until the call returns.
+struct su_trace_visitor {
+    void *ctx;
+    void (*traces)(void *ctx, std::int64_t first, std::int64_t count, const std::uint8_t *headers,
+                   const float *samples, su_byte_order order);
+};
+
+// read_su_traces read in windows of whole traces of at most
+// `window_bytes` (one trace at the least) instead of into one array: each
+// window is handed to `each` as it is read.  The messages and the result
+// are those of su_read; the traces before a failure have been handed over.
+void su_read_each(const char *filename, std::int32_t ntraces, std::int32_t nsamples,
+                  const su_trace_visitor &each, std::uint64_t window_bytes, const diag_sink *sink,
+                  std::int32_t *error);
+
 #endif

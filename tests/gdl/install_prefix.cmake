@@ -21,9 +21,8 @@ if(NOT libs)
 endif()
 foreach(f seisio_read_seg2.pro seisio_read_su.pro seisio_read_seg2_headers.pro seisio_read_su_headers.pro
           seisio_call_reader.pro seisio_library.pro seisio_select_traces.pro
-          seisio_seg2_trace_counts.pro seisio_su_read_selected.pro
-          seisio_su_header.pro seisio_write_su.pro seisio_seg2h_walk.pro seisio_seg2h_split.pro
-          seisio_seg2h_gather.pro seisio_seg2h_locate.pro seisio_seg2h_unique.pro)
+          seisio_seg2_header_values.pro seisio_su_read_selected.pro
+          seisio_su_header.pro seisio_write_su.pro)
   if(NOT EXISTS "${IDL_DIR}/${f}")
     message(FATAL_ERROR "${f} is not installed in ${IDL_DIR}")
   endif()
