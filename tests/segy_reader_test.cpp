@@ -231,6 +231,68 @@ TEST(SegyRead, TracesOfTheirOwnLength)
     EXPECT_EQ(read(path_g, 1500, 8).data, expected(g.traces, 8));
 }
 
+// The read in windows hands over every trace once, in order, whole: the
+// rows the read into one array gives, and each trace's own count.
+struct windows_seen {
+    std::vector<float> rows;
+    std::vector<std::uint32_t> counts;
+    std::vector<std::int32_t> tracl;
+    std::int64_t next = 0;
+    std::int32_t width = 0;
+    bool in_order = true;
+};
+
+void on_window(void *ctx, std::int64_t first, std::int64_t count, const std::uint8_t *headers, const float *samples,
+               const std::uint32_t *counts, su_byte_order order)
+{
+    auto &w = *static_cast<windows_seen *>(ctx);
+    w.in_order = w.in_order && first == w.next;
+    w.next = first + count;
+    w.rows.insert(w.rows.end(), samples, samples + count * w.width);
+    w.counts.insert(w.counts.end(), counts, counts + count);
+    for (std::int64_t k = 0; k < count; ++k)
+        w.tracl.push_back(static_cast<std::int32_t>(su_load32(headers + 240 * k, order)));
+}
+
+TEST(SegyRead, InWindowsAsIntoOneArray)
+{
+    syw::file f;
+    f.format = 1;
+    f.traces = syw::ramp_traces(9, 4);
+    f.traces[2].samples.resize(7, 3.0);
+    f.traces[6].samples.resize(1);
+    const std::string path = ts::write_file("win.sgy", syw::make(f));
+    const read_result whole = read(path, 9, 7);
+    ASSERT_EQ(whole.error, 0) << whole.lines;
+    for (std::uint64_t window : {std::uint64_t(1), std::uint64_t(2 * (240 + 28)), std::uint64_t(1) << 20}) {
+        windows_seen w;
+        w.width = 7;
+        std::int32_t error = -1;
+        std::string lines;
+        const diag_sink sink{take, &lines};
+        segy_read_each(path.c_str(), 9, 7, segy_trace_visitor{&w, on_window}, window, &sink, &error);
+        EXPECT_EQ(error, 0) << lines;
+        EXPECT_TRUE(w.in_order);
+        EXPECT_EQ(w.rows, whole.data) << window;
+        EXPECT_EQ(w.counts, (std::vector<std::uint32_t>{4, 4, 7, 4, 4, 4, 1, 4, 4}));
+        EXPECT_EQ(w.tracl, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    }
+    // Cut inside trace 8: the seven whole traces are handed over, then the
+    // read fails with the reader's line.
+    syw::bytes cut = syw::make(f);
+    cut.resize(cut.size() - 240 - 16 - 5);
+    const std::string cut_path = ts::write_file("wincut.sgy", cut);
+    windows_seen w;
+    w.width = 7;
+    std::int32_t error = -1;
+    std::string lines;
+    const diag_sink sink{take, &lines};
+    segy_read_each(cut_path.c_str(), 9, 7, segy_trace_visitor{&w, on_window}, 2 * (240 + 28), &sink, &error);
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(w.tracl, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_NE(lines, "");
+}
+
 TEST(SegyRead, RefusedWithTheReason)
 {
     struct {

@@ -149,7 +149,13 @@ void read_all(seis_file &file, const segy_layout &l, std::int64_t n, std::int64_
     std::int64_t pos = l.first_trace;
     std::int64_t first = 0;  // the first trace the rows hold
     std::uint8_t header[segy_trace_header_size];
-    auto fail = [&] { *error = 1; };
+    // On a failure, the whole traces of the window so far are handed over.
+    std::int64_t whole = 0;  // traces read whole
+    auto fail = [&] {
+        if (t.each && whole > first)
+            t.each->traces(t.each->ctx, first, whole - first, t.headers, t.rows, t.counts, l.order);
+        *error = 1;
+    };
     for (std::int64_t i = 0; i < n;) {
         // The trace's header gives its length; the traces after it are
         // read as though they had the same, and their headers checked.
@@ -235,11 +241,11 @@ void read_all(seis_file &file, const segy_layout &l, std::int64_t n, std::int64_
         if (done == 0 || (arrived < count && arrived < same)) {
             // A read error, or a file that shrank since it was opened.
             seisio_msg(sink, "Trace %lld could not be read.\n", static_cast<long long>(i + done + 1));
-            if (t.each && i + done > first)
-                t.each->traces(t.each->ctx, first, i + done - first, t.headers, t.rows, t.counts, l.order);
+            whole = i + done;
             return fail();
         }
         i += done;
+        whole = i;
         pos += done * step;
         if (t.each && (i - first == t.capacity || i == n)) {
             t.each->traces(t.each->ctx, first, i - first, t.headers, t.rows, t.counts, l.order);
