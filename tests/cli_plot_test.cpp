@@ -398,7 +398,7 @@ TEST(Plot, WritesItsPictureWholeAndNeverOverTheInput)
 
     const auto nowhere = seisio({"plot", input, "-o", folder + "/no/such/folder/x.png"});
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_TRUE(cli_run::matches(nowhere.err, "seisio plot: cannot create a file beside *; nothing written\n"))
+    EXPECT_TRUE(cli_run::matches(nowhere.err, "seisio plot: cannot write *: No such file or directory; nothing written\n"))
         << nowhere.err;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,6 +219,108 @@ TEST(Seg2CraftedMemo, AgreesWithTheEntryByEntryWalk)
             EXPECT_TRUE(memo == each) << name << ", order " << order;
             EXPECT_EQ(memo.lines, each.lines) << name << ", order " << order;
         }
+    }
+}
+
+// What a host that words its own messages and takes each trace's strings
+// hears: with `entry` and `taken`, runs over shared bytes come as pieces of
+// the chain, which must give every trace the strings a visitor of every
+// string hears, in order; and a refused file names its problem.
+struct heard {
+    std::vector<std::vector<std::string>> strings;   // per trace, from 1; [0]: file strings
+    std::map<std::int64_t, std::pair<std::int64_t, std::string>> chain;   // offset -> next, text
+    bool broken = false;
+    std::vector<seg2_refusal> refusals;
+
+    std::vector<std::string> &now() { return strings.back(); }
+    static heard &of(void *ctx) { return *static_cast<heard *>(ctx); }
+    static void trace_block(void *ctx, const seg2_trace_block &) { of(ctx).strings.emplace_back(); }
+    static void string(void *ctx, int, const char *t, std::size_t n) { of(ctx).now().emplace_back(t, n); }
+    static void entry(void *ctx, std::int64_t at, std::int64_t next, const char *t, std::size_t n)
+    {
+        of(ctx).chain.emplace(at, std::make_pair(next, std::string(t, n)));
+    }
+    static void taken(void *ctx, int, std::int64_t from, std::int64_t to)
+    {
+        heard &h = of(ctx);
+        for (std::int64_t at = from; at < to;) {
+            const auto e = h.chain.find(at);
+            if (e == h.chain.end()) {
+                h.broken = true;
+                return;
+            }
+            h.now().push_back(e->second.second);
+            at = e->second.first;
+        }
+    }
+    static void refused(void *ctx, const seg2_refusal &r) { of(ctx).refusals.push_back(r); }
+};
+
+heard hear(const std::string &path, bool pieces, std::vector<std::string> *lines)
+{
+    heard h;
+    h.strings.emplace_back();
+    seg2_visitor v{&h, nullptr, heard::trace_block, heard::string};
+    v.refused = heard::refused;
+    if (pieces) {
+        v.entry = heard::entry;
+        v.taken = heard::taken;
+    }
+    diag_sink sink{take_line, lines};
+    std::int32_t error = 0, nt = 0, ns = 0;
+    float dt = 0.0f;
+    const std::int32_t query = 0;
+    seg2_walk(path.c_str(), &v, &sink, &nt, &ns, &dt, nullptr, nullptr, &query, &error);
+    EXPECT_EQ(error != 0, h.refusals.size() == 1) << path;
+    return h;
+}
+
+TEST(Seg2CraftedPieces, GiveEveryTraceTheStringsOfItsRun)
+{
+    const std::vector<std::string> keywords = {"DELAY 1", "X 2", "", "NOTE a b", "X 3"};
+    std::vector<std::pair<std::string, seg2c::made>> files;
+    for (int space : {1, 7, 40})
+        files.emplace_back("pieces_overlap_" + std::to_string(space),
+                           seg2c::overlapping_blocks(overlap(300, 60, space, 45, keywords)));
+    auto s = shared(3, 3000, 2, keywords);
+    s.ntraces = 30;
+    files.emplace_back("pieces_shared", seg2c::shared_blocks(s));
+    std::mt19937 rng(23);
+    for (auto &[name, m] : files) {
+        for (int order = 0; order < 3; ++order) {
+            std::vector<std::size_t> p = m.pointers;
+            if (order == 1) std::reverse(p.begin(), p.end());
+            if (order == 2) std::shuffle(p.begin(), p.end(), rng);
+            for (std::size_t i = 0; i < p.size(); ++i)
+                seg2w::put32(m.data, 32 + 4 * i, std::uint32_t(p[i]));
+            const std::string path = ts::write_file(name + ".sg2", m.data);
+            std::vector<std::string> lines_pieces, lines_each;
+            const heard pieces = hear(path, true, &lines_pieces), each = hear(path, false, &lines_each);
+            EXPECT_FALSE(pieces.broken) << name << ", order " << order;
+            EXPECT_TRUE(pieces.strings == each.strings) << name << ", order " << order;
+            // (Blocks of one entry a space share no bytes of their spaces.)
+            if (name.find("overlap") != std::string::npos && name != "pieces_overlap_1") {
+                EXPECT_FALSE(pieces.chain.empty()) << name << ": no run came as pieces";
+            }
+            EXPECT_EQ(lines_pieces, lines_each) << name << ", order " << order;
+        }
+    }
+    // A block whose space ends inside the chain: both ways name the entry
+    // that reaches past it, as the message does.
+    const seg2c::made cut = seg2c::overlapping_blocks(overlap(200, 50, 30, 30, keywords, 33));
+    const std::string path = ts::write_file("pieces_cut.sg2", cut.data);
+    for (bool pieces : {true, false}) {
+        std::vector<std::string> lines;
+        const heard h = hear(path, pieces, &lines);
+        ASSERT_EQ(h.refusals.size(), 1u);
+        const seg2_refusal &r = h.refusals[0];
+        EXPECT_EQ(r.problem, seg2_problem::string_past_space);
+        EXPECT_EQ(r.trace, 34);
+        EXPECT_EQ(r.length, 34);
+        EXPECT_EQ(r.left, 32);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find("file offset " + std::to_string(r.offset) + " gives its length as 34"),
+                  std::string::npos) << lines[0];
     }
 }
 

@@ -166,9 +166,12 @@ inline std::vector<std::pair<std::string, expected>> write_survey(const std::fil
         add("shot13.dat", seg2_bytes(r), {{"clipped-traces"}, {}, {2}});
     }
     {
+        // Trace 4 shorter; trace 6, after it, dead: each trace is judged
+        // on its own samples.
         record_spec r = clean(14);
         r.values[3].resize(1000);
-        add("shot14.dat", seg2_bytes(r), {{"unequal-traces"}, {}, {}});
+        r.values[5].assign(samples, 0.25);
+        add("shot14.dat", seg2_bytes(r), {{"dead-traces", "unequal-traces"}, {6}, {}});
     }
     {
         record_spec r = clean(15);

@@ -4,7 +4,7 @@
 #include "paths.h"
 #include "segy_output.h"
 #include "su/su_header_words.h"
-#include "su_output.h"
+#include "su/su_writer.h"
 #include "inspect.h"
 #include "numbers.h"
 #include "out_stream.h"
@@ -81,7 +81,7 @@ void seg2_header(std::uint8_t *h, const seg2_trace_words &w, std::uint32_t tracl
 }
 
 // Each trace of one input, as the trace read hands it over, written out
-// (su_output or segy_output).
+// (su_writer or segy_output).
 template <class Output> struct trace_writer {
     const convert_plan *plan;
     const convert_input *in;
@@ -129,7 +129,7 @@ void write_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, c
 }
 
 // The second pass: every input read as check reads it, trace by trace,
-// each trace written as it is read (su_output or segy_output).
+// each trace written as it is read (su_writer or segy_output).
 template <class Output> bool write_traces(convert_plan &p, Output &out, su_byte_order order)
 {
     std::uint32_t tracl = 1;
@@ -182,7 +182,7 @@ namespace {
 bool write_su(convert_plan &p, const convert_options &options)
 {
     const su_byte_order order = options.big_endian ? su_byte_order::big : su_byte_order::little;
-    su_output out(options.output, order);
+    su_writer out(options.output, order);
     std::string error;
     if (!out.open(&error)) {
         convert_say(error + "; nothing written");

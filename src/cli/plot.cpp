@@ -2,7 +2,7 @@
 
 #include "paths.h"
 #include "out_stream.h"
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 // A SEG-Y file as seisio convert writes it (segy/segy_writer.h): its
 // textual and binary headers, then the traces, each a 240-byte big-endian
-// header and its samples, written whole (whole_file.h).
+// header and its samples, written whole (common/whole_file.h).
 #ifndef SEISIO_CLI_SEGY_OUTPUT_H
 #define SEISIO_CLI_SEGY_OUTPUT_H
 
 #include "common/cpu_features.h"
 #include "segy/segy_writer.h"
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <cstdint>
 #include <string>

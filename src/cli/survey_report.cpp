@@ -5,7 +5,7 @@
 #include "numbers.h"
 #include "out_stream.h"
 #include "picture.h"
-#include "whole_file.h"
+#include "common/whole_file.h"
 
 #include <algorithm>
 #include <atomic>

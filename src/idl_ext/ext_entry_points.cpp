@@ -1,6 +1,7 @@
 // The companion's own entry point: the version of its calling forms, which
 // the IDL routines compare with the one they were written for.
 #include "ext_call.h"
+#include "idl_seisio_ext.h"
 
 namespace {
 // Raised whenever an entry point's arguments change.

@@ -5,6 +5,7 @@
 // the routine passes back: the file has then been judged, its traces
 // counted and their sample count known.
 #include "ext_call.h"
+#include "idl_seisio_ext.h"
 
 #include "su/su_header_words.h"
 #include "su/su_select.h"

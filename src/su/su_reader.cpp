@@ -7,6 +7,7 @@
 #include "common/seis_file.h"
 #include "su_walk.h"
 
+#include <vector>
 
 namespace {
 // Traces per gathered read of the trace read: two pieces each.
@@ -14,6 +15,10 @@ constexpr std::int64_t batch_traces = 512;
 // Sample bytes per gathered read when the samples must be byte-swapped:
 // few enough that they are still in the cache when they are swapped.
 constexpr std::int64_t swap_batch_bytes = 256 * 1024;
+// The header scan reads the headers of traces whose samples take at most
+// this many bytes in gathered reads of this many traces.
+constexpr std::int64_t scan_gather_samples_bytes = 4096;
+constexpr std::int64_t scan_batch_traces = 512;
 
 void fail_trace(const diag_sink *sink, std::int64_t i, std::int32_t *error)
 {
@@ -76,34 +81,65 @@ void su_scan(const char *filename, const su_visitor *visitor, const diag_sink *s
     std::uint16_t ns0 = 0, dt0 = 0;
     std::int64_t step = 0;
     std::int64_t pos = 0;
-    std::uint8_t header[su_header_size];
     su_layout layout;
-    // One small positioned read per header; the samples between headers
-    // are never read.
-    while (file.read_at(pos, header, su_header_size) == su_header_size) {
-        ++*ntraces;
-        if (*ntraces == 1)
-            layout = su_file_layout(file, header);
-        if (visitor && visitor->header)
-            visitor->header(visitor->ctx, *ntraces, header, layout.order);
-        const std::uint16_t ns = su_load16(header + su_ns_offset, layout.order);
-        const std::uint16_t dti = su_load16(header + su_dt_offset, layout.order);
-        if (*ntraces == 1) {
-            ns0 = ns;
-            dt0 = dti;
-            step = std::int64_t(ns) * 4;
-        } else if (ns != ns0) {
-            seisio_msg(sink, "Function read_segy_header_su.\n");
-            seisio_msg(sink, "Number of samples changed on trace %d.\n", *ntraces);
-            *error = 1;
-            break;
-        } else if (dti != dt0) {
-            seisio_msg(sink, "Function read_segy_header_su.\n");
-            seisio_msg(sink, "Sampling rate changed on trace %d.\n", *ntraces);
-            *error = 1;
-            break;
+    // The headers, each where the first header's sample count puts it.
+    // Traces whose samples are short come in gathered reads of up to
+    // scan_batch_traces traces, the samples between the headers into a
+    // scratch buffer (a read of a few pages costs less than a call for each
+    // header); others one small positioned read per header, the samples
+    // between them never read.  Either way the scan stops at the first
+    // header the file does not hold whole.
+    std::vector<std::uint8_t> headers(su_header_size);
+    std::vector<std::uint8_t> scratch;
+    std::vector<read_piece> pieces;
+    std::int64_t batch = 1;
+    for (;;) {
+        std::int64_t whole;
+        if (batch == 1) {
+            whole = file.read_at(pos, headers.data(), su_header_size) == su_header_size ? 1 : 0;
+        } else {
+            pieces.clear();
+            for (std::int64_t j = 0; j < batch; ++j) {
+                pieces.push_back({headers.data() + j * su_header_size, su_header_size});
+                if (j + 1 < batch && step > 0)
+                    pieces.push_back({scratch.data(), std::uint64_t(step)});
+            }
+            const std::int64_t got = std::int64_t(file.read_pieces_at(pos, pieces.data(), pieces.size()));
+            whole = got < su_header_size ? 0 : (got - su_header_size) / (su_header_size + step) + 1;
+            if (whole > batch)
+                whole = batch;
         }
-        pos += su_header_size + step;
+        for (std::int64_t j = 0; j < whole && !*error; ++j) {
+            const std::uint8_t *header = headers.data() + j * su_header_size;
+            ++*ntraces;
+            if (*ntraces == 1)
+                layout = su_file_layout(file, header);
+            if (visitor && visitor->header)
+                visitor->header(visitor->ctx, *ntraces, header, layout.order);
+            const std::uint16_t ns = su_load16(header + su_ns_offset, layout.order);
+            const std::uint16_t dti = su_load16(header + su_dt_offset, layout.order);
+            if (*ntraces == 1) {
+                ns0 = ns;
+                dt0 = dti;
+                step = std::int64_t(ns) * 4;
+            } else if (ns != ns0) {
+                seisio_msg(sink, "Function read_segy_header_su.\n");
+                seisio_msg(sink, "Number of samples changed on trace %d.\n", *ntraces);
+                *error = 1;
+            } else if (dti != dt0) {
+                seisio_msg(sink, "Function read_segy_header_su.\n");
+                seisio_msg(sink, "Sampling rate changed on trace %d.\n", *ntraces);
+                *error = 1;
+            }
+            pos += su_header_size + step;
+        }
+        if (*error || whole < batch)
+            break;
+        if (batch == 1 && step <= scan_gather_samples_bytes) {
+            batch = scan_batch_traces;
+            headers.resize(std::size_t(batch) * su_header_size);
+            scratch.resize(std::size_t(step));
+        }
     }
     if (layout_out)
         *layout_out = layout;

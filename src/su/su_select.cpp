@@ -12,6 +12,9 @@ namespace {
 
 // The most bytes of traces (headers and samples) asked for in one read.
 constexpr std::int64_t read_bytes = std::int64_t(1) << 20;
+// Traces whose samples take at most this many bytes have their headers
+// read in runs, samples and all (su_read_headers).
+constexpr std::int64_t gather_samples_bytes = 4096;
 
 // The first header's 240 bytes and the file's byte order from them.
 bool open_judged(seis_file &file, const char *path, su_byte_order *order, const diag_sink *sink)
@@ -37,15 +40,35 @@ bool su_read_headers(const char *path, std::int32_t nsamples, const su_selection
     seis_file file;
     if (!open_judged(file, path, order, sink))
         return false;
-    const std::int64_t step = su_header_size + 4 * std::int64_t(nsamples);
-    std::uint8_t bytes[su_header_size];
-    for (std::int64_t k = 0; k < sel.count; ++k) {
+    const std::int64_t samples = 4 * std::int64_t(nsamples);
+    const std::int64_t step = su_header_size + samples;
+    // Headers of consecutive traces whose samples are short come in one
+    // gathered read of up to run_traces traces, the samples between them
+    // into a scratch buffer: a read of a few pages costs less than a call
+    // for each header.  Others come one positioned read each.
+    const std::int64_t run_traces = samples <= gather_samples_bytes ? 512 : 1;
+    std::vector<std::uint8_t> headers(static_cast<std::size_t>(run_traces) * su_header_size);
+    std::vector<std::uint8_t> scratch(run_traces > 1 ? static_cast<std::size_t>(samples) : 0);
+    std::vector<read_piece> pieces;
+    for (std::int64_t k = 0; k < sel.count;) {
+        std::int64_t len = 1;
+        while (k + len < sel.count && len < run_traces && sel.at(k + len) == sel.at(k + len - 1) + 1)
+            ++len;
+        pieces.clear();
+        for (std::int64_t j = 0; j < len; ++j) {
+            pieces.push_back({headers.data() + j * su_header_size, su_header_size});
+            if (j + 1 < len && samples > 0)
+                pieces.push_back({scratch.data(), std::uint64_t(samples)});
+        }
+        const std::uint64_t want = std::uint64_t((len - 1) * step + su_header_size);
         errno = 0;
-        if (file.read_at(sel.at(k) * step, bytes, su_header_size) != su_header_size) {
+        if (file.read_pieces_at(sel.at(k) * step, pieces.data(), pieces.size()) != want) {
             seisio_msg(sink, "Cannot read the trace headers of %s: %s.\n", path, reason());
             return false;
         }
-        header(ctx, k, bytes);
+        for (std::int64_t j = 0; j < len; ++j)
+            header(ctx, k + j, headers.data() + j * su_header_size);
+        k += len;
     }
     return true;
 }

@@ -21,7 +21,7 @@ if(NOT libs)
 endif()
 foreach(f seisio_read_seg2.pro seisio_read_su.pro seisio_read_seg2_headers.pro seisio_read_su_headers.pro
           seisio_call_reader.pro seisio_library.pro seisio_select_traces.pro
-          seisio_seg2_header_values.pro seisio_su_read_selected.pro
+          seisio_seg2_header_values.pro seisio_su_trace_headers.pro seisio_ext_message.pro
           seisio_su_header.pro seisio_write_su.pro)
   if(NOT EXISTS "${IDL_DIR}/${f}")
     message(FATAL_ERROR "${f} is not installed in ${IDL_DIR}")

@@ -1,14 +1,13 @@
-#include "su_output.h"
+#include "su_writer.h"
 
 #include "common/byte_order.h"
 #include "common/byte_swap.h"
 #include "common/seis_file.h"
-#include "su/su_header_words.h"
+#include "su_header_words.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
-
-namespace cli {
 
 namespace {
 
@@ -56,12 +55,12 @@ void su_reverse_header(std::uint8_t *header)
         }
 }
 
-su_output::su_output(const std::string &path, su_byte_order order)
+su_writer::su_writer(const std::string &path, su_byte_order order)
     : file_(path), order_(order), isa_(cpu_vector_isa())
 {
 }
 
-bool su_output::open(std::string *error)
+bool su_writer::open(std::string *error)
 {
     if (!file_.open(error))
         return false;
@@ -69,7 +68,7 @@ bool su_output::open(std::string *error)
     return true;
 }
 
-bool su_output::put_trace(const std::uint8_t *header, const float *samples, std::size_t count, std::size_t pad,
+bool su_writer::put_trace(const std::uint8_t *header, const float *samples, std::size_t count, std::size_t pad,
                           std::string *error)
 {
     buffer_.insert(buffer_.end(), header, header + su_header_size);
@@ -84,7 +83,7 @@ bool su_output::put_trace(const std::uint8_t *header, const float *samples, std:
     return buffer_.size() < buffer_bytes || flush(error);
 }
 
-bool su_output::flush(std::string *error)
+bool su_writer::flush(std::string *error)
 {
     if (!file_.write(buffer_.data(), buffer_.size(), error))
         return false;
@@ -92,7 +91,7 @@ bool su_output::flush(std::string *error)
     return true;
 }
 
-bool su_output::commit(std::string *error)
+bool su_writer::commit(std::string *error)
 {
     if (!flush(error) || !file_.close(error))
         return false;
@@ -103,14 +102,15 @@ bool su_output::commit(std::string *error)
     {
         seis_file check;  // closed before the rename, which Windows needs
         std::uint8_t first[su_header_size];
+        errno = 0;
         if (!check.open(file_.temp_path().c_str()) || check.read_at(0, first, sizeof first) != sizeof first) {
-            *error = "cannot read back " + file_.temp_path();
+            *error = "cannot write " + file_.path() + ": " + (errno ? std::strerror(errno) : "what was written cannot be read back");
             return false;
         }
         layout = su_file_layout(check, first);
     }
     if (!layout.described || layout.order != order_) {
-        *error = std::string("SU readers would take the file as ") +
+        *error = "cannot write " + file_.path() + ": SU readers would take the file as " +
                  (layout.order == su_byte_order::little ? "little" : "big") +
                  "-endian, so it is not written " +
                  (order_ == su_byte_order::little ? "little" : "big") + "-endian";
@@ -118,5 +118,3 @@ bool su_output::commit(std::string *error)
     }
     return file_.rename(error);
 }
-
-} // namespace cli

@@ -1,18 +1,21 @@
-// An SU file as seisio convert writes it: traces back to back, each a
-// 240-byte header and its samples as 32-bit floats, in one byte order.
-// The file is written whole (whole_file.h).
-#ifndef SEISIO_CLI_SU_OUTPUT_H
-#define SEISIO_CLI_SU_OUTPUT_H
+// The SU writer of every host (the seisio program's convert, the IDL
+// routines' seisio_write_su through the companion library): traces back to
+// back, each a 240-byte header and its samples as 32-bit floats, in one
+// byte order.  The file is written whole (common/whole_file.h: a temporary
+// file beside the target, fsync, rename; read-only targets refused,
+// symbolic links followed), and only when SU readers, which tell the byte
+// order from the first headers, would read it in the order it was written
+// in.
+#ifndef IDL_SEISIO_SU_WRITER_H
+#define IDL_SEISIO_SU_WRITER_H
 
 #include "common/cpu_features.h"
-#include "su/su_walk.h"
-#include "whole_file.h"
+#include "common/whole_file.h"
+#include "su_walk.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace cli {
 
 // Stores v into the 2 or 4 bytes at p in `order`.
 void su_store16(std::uint8_t *p, std::uint16_t v, su_byte_order order);
@@ -22,14 +25,17 @@ void su_store32(std::uint8_t *p, std::uint32_t v, su_byte_order order);
 // (each by its width: ns and dt as 2 bytes, d1 as 4, ...).
 void su_reverse_header(std::uint8_t *header);
 
-class su_output {
+// Every error it reports names the target as given and, where the system
+// gave one, the system's reason ("cannot write <path>: <reason>", "<path>
+// is read-only"), for the host to complete ("...; nothing written").
+class su_writer {
 public:
-    su_output(const std::string &path, su_byte_order order);
-    su_output(const su_output &) = delete;
-    su_output &operator=(const su_output &) = delete;
+    su_writer(const std::string &path, su_byte_order order);
+    su_writer(const su_writer &) = delete;
+    su_writer &operator=(const su_writer &) = delete;
     // Destroyed before commit() succeeded, it removes the temporary file.
 
-    // Creates the temporary file, with the permissions a new file gets.
+    // Checks the target and creates the temporary file.
     bool open(std::string *error);
 
     // One trace: its header in the output's byte order, `count` samples in
@@ -39,7 +45,7 @@ public:
 
     // Writes what is buffered, makes the file durable and closes it, checks
     // that SU readers tell its byte order from its first headers, and
-    // renames it over the output's name.
+    // renames it over the target.
     bool commit(std::string *error);
 
     const std::string &temp_path() const { return file_.temp_path(); }
@@ -52,7 +58,5 @@ private:
     vector_isa isa_;
     std::vector<std::uint8_t> buffer_;
 };
-
-} // namespace cli
 
 #endif
