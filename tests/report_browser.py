@@ -16,13 +16,14 @@ import os
 import pathlib
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.parse
 
-TIMEOUT = 120  # seconds for the whole visit (a cold start on a slow machine)
+TIMEOUT = 240  # seconds for the whole visit (a cold start on a busy machine)
 
 
 class Browser:
@@ -46,8 +47,9 @@ class Browser:
                 "--window-size=1400,1600", "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to start its sandbox as root
+        # A session of its own, so that close() ends every process it starts.
         self.proc = subprocess.Popen(args, preexec_fn=child, pass_fds=(3, 4), stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
         os.close(to_r)
         os.close(from_w)
         self.out, self.inp = to_w, from_r
@@ -112,6 +114,10 @@ class Browser:
         except Exception:
             self.proc.kill()
             self.proc.wait()
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)  # its helpers, should any be left
+        except ProcessLookupError:
+            pass
 
 
 def fcntl_dup(fd):

@@ -39,7 +39,7 @@ struct picture_options {
 };
 
 // Where the picture put what it shows, in pixels from its top left corner:
-// the data area, and each axis tick with its value.  Filled by draw_gather.
+// the data area, and each axis tick with its value.  Filled by draw_gather_png.
 struct picture_layout {
     int width = 0, height = 0;
     int left = 0, top = 0, plot_width = 0, plot_height = 0;  // the data area
