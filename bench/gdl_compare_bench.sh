@@ -8,7 +8,14 @@
 # (make_header_bench_files) and <copies> copies of a 24-trace record (the
 # real one in SEISIO_REALDATA_DIR, by default /work/shared/realdata, when it
 # is there, else one that make_gdl_read_files writes), and runs
-# bench/gdl_compare_bench.pro on them.  Then the crafted SEG-2 files of
+# bench/gdl_compare_bench.pro on them.  Then the SU cases of
+# bench/gdl_compare_su.pro in a session of their own: seisio_read_su_headers
+# on make_header_bench_files' SU file of 16,000 traces, a TRACES window of
+# the last 1,000 of 32,768 traces of a 1 GiB file (make_gdl_read_files,
+# removed afterwards) against its header query and a read of a file of
+# only those traces, and seisio_write_su of 139 MB in both byte orders
+# against a WRITEU of the same bytes and a sync.  Then the crafted SEG-2
+# files of
 # make_crafted_header_files (128 KB to 8 MB), each read once by
 # seisio_read_seg2_headers in a GDL session of its own, against the limits
 # 0.5 s + 0.05 s per MB and 64 MiB + 4 times the file + the result for the
@@ -51,10 +58,18 @@ mkdir -p "$dir/copies"
 for i in $(seq -w 1 "$copies"); do cp "$record" "$dir/copies/r$i.dat"; done
 
 echo "GDL routines against 0.3.0's, $(nproc) cores, $(date +%F)"
-path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$dir/o030' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + '$PWD/tests/gdl' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
+path="!PATH = '$PWD/idl' + PATH_SEP(/SEARCH_PATH) + '$PWD/build/idl' + PATH_SEP(/SEARCH_PATH) + '$dir/o030' + PATH_SEP(/SEARCH_PATH) + '$PWD/bench' + PATH_SEP(/SEARCH_PATH) + '$PWD/tests/gdl' + PATH_SEP(/SEARCH_PATH) + !PATH & !QUIET = 1"
 # GDL complains on standard error when it finds no display; that is all it says there.
 OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_compare_bench, '$lib', '$dir/headers_16383.sg2', file_search('$dir/copies/*.dat'), runs=$runs" \
   2> >(grep -v -e GTK -e wxWidgets >&2)
+
+echo
+echo "SU routines against 0.3.0's, in a session of their own"
+./build/bench/make_gdl_read_files "$dir/window" 1 32768 8132 1000 >/dev/null
+mkdir -p "$dir/written_su"
+OMP_NUM_THREADS=1 gdl -quiet -e "$path & gdl_compare_su, '$lib', '$dir/headers_16000.su', '$dir/window/window.su', '$dir/window/window_part.su', '$dir/written_su', runs=$runs" \
+  2> >(grep -v -e GTK -e wxWidgets >&2)
+rm -rf "$dir/window" "$dir/written_su"
 
 echo
 echo "Crafted SEG-2 files, seisio_read_seg2_headers, one read in a session of its own"

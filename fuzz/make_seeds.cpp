@@ -1,9 +1,10 @@
-// Writes the seed corpus of the fuzz targets: small SEG-2 and SU files made
-// by the tests' writers, well-formed ones of every data format and a few
-// that reach the readers' less travelled paths.
-//   make_seeds OUTDIR      writes OUTDIR/seg2/* and OUTDIR/su/*
+// Writes the seed corpus of the fuzz targets: small SEG-2, SU and SEG-Y
+// files made by the tests' writers, well-formed ones of every data format
+// and a few that reach the readers' less travelled paths.
+//   make_seeds OUTDIR      writes OUTDIR/seg2/*, OUTDIR/su/* and OUTDIR/segy/*
 #include "seg2_crafted.h"
 #include "seg2_writer.h"
+#include "segy_test_file.h"
 #include "su_writer.h"
 
 #include <cstdio>
@@ -155,6 +156,42 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> su_seeds()
     return out;
 }
 
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> segy_seeds()
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> out;
+    for (int format : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16}) {
+        syw::file f;
+        f.format = format;
+        f.big = format % 2 == 1;
+        f.order_constant = format > 8;
+        f.traces = syw::ramp_traces(3, 6);
+        out.emplace_back("format" + std::to_string(format) + ".sgy", syw::make(f));
+    }
+    syw::file own;
+    own.ebcdic = false;
+    own.traces = syw::ramp_traces(4, 5);
+    own.traces[1].samples.resize(9, 1.0);
+    own.traces[3].ns_word = 0;
+    out.emplace_back("own_lengths.sgy", syw::make(own));
+    syw::file text;
+    text.extended = -1;
+    text.extended_written = 2;
+    text.traces = syw::ramp_traces(2, 4);
+    out.emplace_back("end_text.sgy", syw::make(text));
+    syw::file rev2;
+    rev2.major = 2;
+    rev2.fixed = 1;
+    rev2.samples = 0;
+    rev2.traces = syw::ramp_traces(2, 12);
+    rev2.fields = {{segy_field::extended_samples_per_trace, 12}, {segy_field::traces_in_file, 2},
+                   {segy_field::first_trace_offset, 3600}, {segy_field::trailer_stanzas, 0}};
+    out.emplace_back("revision2.sgy", syw::make(rev2));
+    auto cut = syw::make(rev2);
+    cut.resize(cut.size() - 9);
+    out.emplace_back("cut_last.sgy", cut);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,7 +204,8 @@ int main(int argc, char **argv)
     std::error_code ec;
     int written = 0;
     for (const auto &[sub, seeds] : {std::make_pair(std::string("seg2"), seg2_seeds()),
-                                     std::make_pair(std::string("su"), su_seeds())}) {
+                                     std::make_pair(std::string("su"), su_seeds()),
+                                     std::make_pair(std::string("segy"), segy_seeds())}) {
         fs::create_directories(dir / sub, ec);
         for (const auto &[name, bytes] : seeds) {
             if (!write(dir / sub / name, bytes)) {

@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatTold, ::testing::ValuesIn(format_cases),
 
 TEST(FormatTold, AnUnknownFormatIsAUsageError)
 {
-    const run_result r = seisio({"check", "--format", "segy", "line.sgy"});
+    const run_result r = seisio({"check", "--format", "segd", "line.sgd"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "seisio check: --format: segy not in {seg2,su} (see seisio check --help)\n");
+    EXPECT_EQ(r.err, "seisio check: --format: segd not in {seg2,su,segy} (see seisio check --help)\n");
 }
 
 // ---------------------------------------------------------------- check's listing

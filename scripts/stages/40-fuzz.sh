@@ -18,7 +18,7 @@ t=$(date +%s)
 CC="$cc" CXX="$cxx" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSEISIO_FUZZ=ON -DSEISIO_BUILD_TESTS=OFF -DSEISIO_BUILD_BENCH=OFF -DSEISIO_BUILD_PROGRAM=OFF \
   -DSEISIO_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-targets=(seg2_header seg2_traces su)
+targets=(seg2_header seg2_traces su segy)
 cmake --build build-fuzz -j "$jobs" --target make_seeds "${targets[@]/#/fuzz_}"
 step "fuzz build" "$t"
 
@@ -47,7 +47,7 @@ run_one() {
 
 t=$(date +%s)
 declare -A status
-seeds_of() { [ "$1" = su ] && echo su || echo seg2; }
+seeds_of() { case "$1" in su|segy) echo "$1" ;; *) echo seg2 ;; esac; }
 if [ "$jobs" -ge 3 ]; then
   declare -A pid
   for t_ in "${targets[@]}"; do run_one "$t_" "$(seeds_of "$t_")" & pid[$t_]=$!; done

@@ -4,9 +4,10 @@
 # judges speed (on tiny files the program's start dominates its ratios).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core gnudatalanguage
+bash scripts/need-packages.sh cmake make g++ libbenchmark-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core gnudatalanguage \
+  python3-segyio
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench
+cmake --build build -j "$(nproc)" --target seisio_bench seisio_cli_bench seisio_crafted_bench seisio_segy_bench
 start=$(date +%s)
 echo "bench smoke: every benchmark runs once on small files and checks what it reads or writes;"
 echo "bench smoke: speed is not judged here (the targets are judged on 256 MiB files only)"
@@ -36,6 +37,14 @@ echo "bench smoke: gdl_write_bench, 64 traces of 100 samples: seisio_write_su in
 out=$(bash bench/gdl_write_bench.sh 100 64 1 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | sed -n '/^GDL SU write benchmark/,$p'
 grep -q 'ratio write/WRITEU, big-endian' <<<"$out" || { echo "$out"; exit 1; }
+# The SEG-Y reader against the SU reader and segyio, on files of 2 MiB.
+echo "bench smoke: seisio_segy_bench, 2 MiB files: the SEG-Y reader and the SU reader run, their samples checked; segyio reads the same SEG-Y files"
+out=$(./build/seisio_segy_bench --segy_size_mb=2 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }
+echo "$out" | sed -n '/^SEG-Y reading/,$p'
+if grep -qE 'ERROR OCCURRED|^segyio: ' <<<"$out"; then
+  grep -E 'ERROR OCCURRED|^segyio: ' <<<"$out"
+  exit 1
+fi
 # Crafted files whose blocks share bytes, up to half a MB.
 echo "bench smoke: seisio_crafted_bench, crafted SEG-2 files up to 0.5 MB: header query, trace read, info and check run"
 out=$(./build/seisio_crafted_bench --crafted_max_mb=0.5 --benchmark_min_time=0.01 2>&1) || { echo "$out"; exit 1; }

@@ -6,7 +6,7 @@ const char not_seismic_text[] = "not a SEG-2 or SU file";
 
 const char *format_name(const file_report &r)
 {
-    return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : nullptr;
+    return r.is_seg2() ? "SEG-2" : r.kind == file_kind::su ? "SU" : r.kind == file_kind::segy ? "SEG-Y" : nullptr;
 }
 
 const char *byte_order_name(const file_report &r)
@@ -27,6 +27,8 @@ std::int64_t trace_bytes(const file_report &r)
         if (n > 0)
             sum = std::int64_t(n - 1) * (su_header_size + 4 * std::int64_t(r.su_ns(0))) + su_header_size +
                   4 * std::int64_t(r.su_ns(n - 1));
+    } else if (r.kind == file_kind::segy) {
+        sum = r.segy_trace_bytes;
     }
     return sum;
 }

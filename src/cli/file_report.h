@@ -6,6 +6,7 @@
 #define SEISIO_CLI_FILE_REPORT_H
 
 #include "seg2/seg2_walk.h"
+#include "segy/segy_reader.h"
 #include "su/su_walk.h"
 
 #include <cstdint>
@@ -17,10 +18,11 @@ namespace cli {
 
 enum class file_kind {
     unreadable,     // missing, a folder, or not opened; `error` says why
-    not_seismic,    // neither SEG-2 nor SU
+    not_seismic,    // neither SEG-2 nor SU nor SEG-Y
     seg2,
     seg2_reversed,  // SEG-2's block id in the reversed byte order
-    su
+    su,
+    segy
 };
 
 // The text of "not a SEG-2 or SU file", as every command says it.
@@ -78,6 +80,15 @@ struct file_report {
     std::size_t su_headers_counted = 0;
     std::uint8_t su_first[su_header_size] = {}, su_last[su_header_size] = {};
 
+    // SEG-Y: the same of its trace headers (whose sample counts may
+    // differ: the smallest and the largest, and the bytes of all the
+    // traces counted), and the textual and binary headers and where the
+    // traces lie, once read (when the format is told, and again by the
+    // header query).
+    std::int64_t segy_samples_lo = 0, segy_samples_hi = 0, segy_trace_bytes = 0;
+    bool have_segy_layout = false;
+    segy_layout segy;
+
     // The header query's answer (valid when query.error is 0) and the two
     // calls.  The trace read runs only after a header query that succeeded.
     std::int32_t ntraces = 0, nsamples = 0;
@@ -89,7 +100,9 @@ struct file_report {
     // before the library's lines, `warnings` after them.
     std::vector<std::string> warnings_first, warnings;
 
-    bool seismic() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed || kind == file_kind::su; }
+    bool seismic() const { return is_seg2() || has_trace_headers(); }
+    // SU and SEG-Y: 240-byte trace headers, whose words SU names.
+    bool has_trace_headers() const { return kind == file_kind::su || kind == file_kind::segy; }
     bool is_seg2() const { return kind == file_kind::seg2 || kind == file_kind::seg2_reversed; }
     std::size_t su_header_count() const { return su_headers_counted; }
     // The sample count of SU header i (from 0) of those counted.
@@ -103,12 +116,12 @@ struct file_report {
 };
 
 // The format's name and byte order, as the printers give them.
-const char *format_name(const file_report &r);  // "SEG-2", "SU" or null
+const char *format_name(const file_report &r);  // "SEG-2", "SU", "SEG-Y" or null
 const char *byte_order_name(const file_report &r);
 
 // The file's bytes that its traces account for: SEG-2 descriptor blocks
-// and the samples their counts and format codes call for; SU headers and
-// samples.
+// and the samples their counts and format codes call for; SU and SEG-Y
+// trace headers and samples.
 std::int64_t trace_bytes(const file_report &r);
 
 } // namespace cli

@@ -112,6 +112,37 @@ void on_su_header(void *ctx, std::int32_t trace, const std::uint8_t *header, su_
     std::memcpy(r.su_last, header, su_header_size);
 }
 
+// The SEG-Y scan's reports as the SU scan's: the layout and the traces'
+// sample counts into the report, each trace header to the SU visitor.
+struct segy_relay {
+    file_report *report;
+    const su_visitor *visitor;
+};
+
+void on_segy_layout(void *ctx, const segy_layout &layout)
+{
+    file_report &r = *static_cast<segy_relay *>(ctx)->report;
+    r.segy = layout;
+    r.have_segy_layout = true;
+    r.order = layout.order;
+}
+
+void on_segy_header(void *ctx, std::int32_t trace, const std::uint8_t *header, std::int64_t samples,
+                    su_byte_order order)
+{
+    const segy_relay &relay = *static_cast<segy_relay *>(ctx);
+    file_report &r = *relay.report;
+    r.segy_samples_lo = trace == 1 || samples < r.segy_samples_lo ? samples : r.segy_samples_lo;
+    r.segy_samples_hi = trace == 1 || samples > r.segy_samples_hi ? samples : r.segy_samples_hi;
+    r.segy_trace_bytes += su_header_size + samples * r.segy.sample_bytes;
+    r.su_headers_counted = static_cast<std::size_t>(trace);
+    if (trace == 1)
+        std::memcpy(r.su_first, header, su_header_size);
+    std::memcpy(r.su_last, header, su_header_size);
+    if (relay.visitor->header && relay.visitor->header != on_su_header)
+        relay.visitor->header(relay.visitor->ctx, trace, header, order);
+}
+
 } // namespace
 
 void inspect(const std::string &path, const inspect_options &options, file_report &r)
@@ -151,6 +182,12 @@ void query_su(file_report &r, const su_visitor &visitor)
 {
     r.query.run = true;
     const diag_sink sink{take_line, &r.query.lines};
+    if (r.kind == file_kind::segy) {
+        segy_relay relay{&r, &visitor};
+        const segy_visitor relayed{&relay, on_segy_layout, on_segy_header};
+        segy_scan(r.path.c_str(), &relayed, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error);
+        return;
+    }
     su_layout layout;
     su_scan(r.path.c_str(), &visitor, &sink, &r.ntraces, &r.nsamples, &r.dt, &r.query.error, &layout);
     r.order = layout.order;

@@ -44,8 +44,9 @@ void inspect(const std::string &path, const inspect_options &options, file_repor
 // told without its header query.
 void query(file_report &r, const inspect_options &options);
 
-// The header query of an SU file whose kind inspect() has told, each header
-// handed to `visitor` as the scan reads it and not kept.
+// The header query of an SU or SEG-Y file whose kind inspect() has told,
+// each trace header handed to `visitor` as the scan reads it and not kept
+// (a SEG-Y file's layout and its traces' sample counts go into the report).
 void query_su(file_report &r, const su_visitor &visitor);
 
 } // namespace cli

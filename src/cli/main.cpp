@@ -1,4 +1,5 @@
-// seisio: looks inside SEG-2 and SU files with the library's readers.
+// seisio: looks inside SEG-2, SU and SEG-Y files with the library's readers
+// (and the program's SEG-Y reader).
 //   seisio info FILE...      what each file holds and whether it reads
 //   seisio headers FILE      every trace's header values, CSV or JSON
 //   seisio check PATH...     which files of a folder read and which fail
@@ -90,14 +91,14 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
         say_not_read("headers", r);
         return exit_unread;
     }
-    const bool su = r.kind == cli::file_kind::su;
-    if (su)
+    const bool su = r.has_trace_headers();
+    if (r.kind == cli::file_kind::su)
         cli::look_for_damage(r);  // before the scan: a SEG-2 file read as SU
     cli::seg2_keywords columns;  // the CSV's columns, when the strings are let go
     if (keys && su)
         if (const char *key = cli::unknown_su_word(*keys)) {
-            std::fprintf(stderr, "seisio headers: %s is an SU file, and no SU header word is named %s\n",
-                         path.c_str(), key);
+            std::fprintf(stderr, "seisio headers: %s is %s file, and no SU header word is named %s\n",
+                         path.c_str(), r.kind == cli::file_kind::segy ? "a SEG-Y" : "an SU", key);
             return exit_usage;
         }
     if (!su) {
@@ -128,8 +129,8 @@ int run_headers(const std::string &path, bool json, const std::vector<std::strin
 // their bytes.
 void add_format_option(CLI::App *command, std::string &word, const char *what)
 {
-    command->add_option("--format", word, std::string(what) + " as this format (seg2 or su), whatever the bytes")
-        ->check(CLI::IsMember({"seg2", "su"}));
+    command->add_option("--format", word, std::string(what) + " as this format (seg2, su or segy), whatever the bytes")
+        ->check(CLI::IsMember({"seg2", "su", "segy"}));
 }
 
 cli::named_format format_of(const std::string &word)
@@ -141,7 +142,7 @@ cli::named_format format_of(const std::string &word)
 
 int run(int argc, char **argv)
 {
-    CLI::App app("Looks inside SEG-2 and SU seismic files with the idl_seisio readers, and converts them "
+    CLI::App app("Looks inside SEG-2, SU and SEG-Y seismic files with the idl_seisio readers, and converts them "
                  "into one SU or SEG-Y file.", "seisio");
     app.set_version_flag("--version", std::string("seisio ") + SEISIO_VERSION);
     app.require_subcommand(1);
@@ -180,15 +181,16 @@ int run(int argc, char **argv)
     CLI::App *info = app.add_subcommand(
         "info", "Per file: format, byte order, traces, samples, interval, format codes, file strings, "
                 "and every problem of the header query and the trace read.");
-    info->add_option("FILE", info_files, "SEG-2 or SU files")->required();
+    info->add_option("FILE", info_files, "SEG-2, SU or SEG-Y files")->required();
     info->add_flag("--json", info_json, "One JSON document instead of text");
     add_format_option(info, info_format, "Read the files");
     info->footer("Example: seisio info shot1001.dat shot1001.su");
 
     CLI::App *headers = app.add_subcommand(
         "headers", "One row per trace: SEG-2 trace number, samples, format code and a column per keyword of the "
-                   "trace strings; SU trace number and every header word by its Seismic Unix name.");
-    headers->add_option("FILE", headers_file, "a SEG-2 or SU file")->required();
+                   "trace strings; SU and SEG-Y trace number and every header word by its Seismic Unix name (JSON: a "
+                   "SEG-Y file's textual and binary headers too).");
+    headers->add_option("FILE", headers_file, "a SEG-2, SU or SEG-Y file")->required();
     CLI::Option *json_flag = headers->add_flag("--json", headers_json, "One JSON document instead of CSV");
     headers->add_option("-k,--keys", keys,
                         "Only these columns, in this order: SEG-2 keywords or SU header words (unass1 to unass14)")

@@ -14,7 +14,7 @@ std::int64_t declared_traces(const file_report &r)
 {
     if (r.is_seg2())
         return r.have_file_block ? r.file_block.ntraces : 0;
-    return r.kind == file_kind::su ? static_cast<std::int64_t>(r.su_header_count()) : 0;
+    return r.has_trace_headers() ? static_cast<std::int64_t>(r.su_header_count()) : 0;
 }
 
 bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
@@ -29,7 +29,10 @@ bool sample_range(const file_report &r, std::int64_t *lo, std::int64_t *hi)
         for (const seg2_trace &t : r.traces)
             take(t.block.nsamples);
     } else {
-        if (r.su_header_count() > 0) {
+        if (r.su_header_count() > 0 && r.kind == file_kind::segy) {
+            take(r.segy_samples_lo);
+            take(r.segy_samples_hi);
+        } else if (r.su_header_count() > 0) {
             take(r.su_ns(0));
             take(r.su_ns(r.su_header_count() - 1));
         }

@@ -11,6 +11,8 @@
 #include "out_stream.h"
 #include "text_fields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,6 +58,16 @@ void put_su_csv_row(const std::vector<su_column> &columns, const std::uint8_t *h
 // The JSON entry of SU header h, trace `trace` (from 1), with the comma
 // before it for all but the first.
 void put_su_json_entry(const std::uint8_t *h, std::int32_t trace, su_byte_order order, out_stream &out);
+
+// SEG-Y: the textual header's 40 lines of 80 characters as text (EBCDIC
+// decoded; Latin-1 bytes), each without its trailing blanks, NULs and control characters; the
+// binary header's fields by name (an extended interval that is no number
+// as null); the revision as "major.minor"; the sample format as "5
+// (4-byte IEEE float)".
+std::vector<std::string> segy_text_header_lines(const segy_layout &l);
+nlohmann::ordered_json segy_binary_json(const segy_layout &l);
+std::string segy_revision(const segy_layout &l);
+std::string segy_sample_format(const segy_layout &l);
 
 // A JSON array of the library's lines, and a number.
 void put_json_lines(out_stream &out, json_strings &strings, const std::vector<std::string> &lines);

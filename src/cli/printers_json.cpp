@@ -272,6 +272,18 @@ nlohmann::ordered_json info_json(const file_report &r)
             strings.push_back(json_text(r.text(r.seg2_strings[s])));
         j["file_strings"] = strings;
     }
+    if (r.kind == file_kind::segy) {
+        const bool have = r.have_segy_layout;
+        j["revision"] = have ? nlohmann::ordered_json(segy_revision(r.segy)) : nlohmann::ordered_json(nullptr);
+        nlohmann::ordered_json codes = nlohmann::ordered_json::array();
+        if (have)
+            codes.push_back({{"code", r.segy.format}, {"traces", declared_traces(r)}});
+        j["format_codes"] = codes;
+        j["textual_header_code"] = have ? nlohmann::ordered_json(r.segy.ebcdic ? "EBCDIC" : "ASCII")
+                                        : nlohmann::ordered_json(nullptr);
+        j["extended_textual_headers"] = have ? nlohmann::ordered_json(r.segy.extended_headers)
+                                             : nlohmann::ordered_json(nullptr);
+    }
     j["bytes"] = {{"file", r.size}, {"traces", trace_bytes(r)}};
     j["header_query"] = json_call(r.query);
     j["trace_read"] = json_call(r.read);

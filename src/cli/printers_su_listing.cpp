@@ -1,5 +1,6 @@
-// seisio headers of an SU file: the listing printed while the header scan
-// runs, CSV rows or JSON entries.
+// seisio headers of an SU or SEG-Y file: the listing printed while the
+// header scan runs, CSV rows or JSON entries (after a SEG-Y file's textual
+// and binary headers).
 #include "printers.h"
 #include "printers_internal.h"
 
@@ -153,8 +154,20 @@ bool su_headers(file_report &r, bool json, const std::vector<std::string> *keys,
     if (json) {
         out.put("{\"file\":");
         strings.put(native_to_utf8(r.path));
-        out.put(",\"format\":\"SU\",\"byte_order\":");
+        out.put(",\"format\":");
+        strings.put(format_name(r));
+        out.put(",\"byte_order\":");
         strings.put(byte_order_name(r));
+        if (r.kind == file_kind::segy && r.have_segy_layout) {
+            out.put(",\"textual_header\":[");
+            const std::vector<std::string> lines = segy_text_header_lines(r.segy);
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                out.put(k ? ",\n" : "\n");
+                strings.put_latin1(lines[k]);
+            }
+            out.put("\n],\"binary_header\":");
+            out.put(segy_binary_json(r.segy).dump());
+        }
         out.put(",\"trace_headers\":[");
     } else {
         put_su_csv_head(columns, out);

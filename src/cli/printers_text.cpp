@@ -97,6 +97,9 @@ std::string info_text(const file_report &r)
         format += r.order == su_byte_order::little ? ", little-endian" : ", big-endian";
     if (r.is_seg2() && r.have_file_block)
         format += ", revision " + std::to_string(r.file_block.revision);
+    const bool segy = r.kind == file_kind::segy && r.have_segy_layout;
+    if (segy)
+        format += ", revision " + segy_revision(r.segy);
     field(out, "format", format);
     if (r.is_seg2() ? r.have_file_block : true)
         field(out, "traces", std::to_string(declared_traces(r)));
@@ -108,7 +111,11 @@ std::string info_text(const file_report &r)
         field(out, "sample interval", "unknown (trace 1 gives no SAMPLE_INTERVAL)");
         field(out, "record length", "unknown");
     } else if (r.query.error == 0) {
-        if (r.kind == file_kind::su && r.su_header_count() > 0)
+        if (segy)
+            field(out, "sample interval",
+                  plain_decimal(r.dt) + " s (" + plain_decimal(r.segy.interval > 0 ? r.segy.interval : r.dt * 1e6) +
+                      " microseconds)");
+        else if (r.kind == file_kind::su && r.su_header_count() > 0)
             field(out, "sample interval",
                   plain_decimal(r.dt) + " s (dt " +
                       counted(su_load16(r.su_first + su_dt_offset, r.order), "microsecond") + ")");
@@ -124,12 +131,21 @@ std::string info_text(const file_report &r)
                             (c.second == 1 ? " trace" : " traces"));
         if (!lines.empty())
             lines_field(out, "data format codes", lines);
+    } else if (segy) {
+        field(out, "sample format", segy_sample_format(r.segy) + ", read as 32-bit floats");
+        std::string text = r.segy.ebcdic ? "EBCDIC" : "ASCII";
+        if (r.segy.extended_headers > 0)
+            text += ", and " + std::to_string(r.segy.extended_headers) + " extended textual header" +
+                    (r.segy.extended_headers == 1 ? "" : "s");
+        field(out, "textual header", text);
     } else {
         field(out, "samples", "32-bit floats");
     }
     // Where the file's bytes are: SEG-2 blocks and strings before the first
     // trace, then the traces.
-    const std::int64_t head = r.is_seg2() && !r.traces.empty() ? r.traces.front().block.offset : 0;
+    const std::int64_t head = r.is_seg2() && !r.traces.empty() ? r.traces.front().block.offset
+                              : segy                            ? r.segy.first_trace
+                                                                : 0;
     const std::int64_t in_traces = trace_bytes(r);
     const std::int64_t rest = r.size - head - in_traces;
     std::string bytes = std::to_string(r.size) + " in the file: ";

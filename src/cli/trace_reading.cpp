@@ -1,6 +1,7 @@
 #include "trace_reading.h"
 
 #include "seg2/seg2_walk.h"
+#include "segy/segy_reader.h"
 #include "su/su_walk.h"
 
 namespace cli {
@@ -35,6 +36,14 @@ void su_traces(void *ctx, std::int64_t first, std::int64_t count, const std::uin
     for (std::int64_t k = 0; k < count; ++k)
         w.each->trace(w.each->ctx, first + k, headers + k * su_header_size, samples + k * w.nsamples,
                       static_cast<std::uint32_t>(w.nsamples));
+}
+
+void segy_traces(void *ctx, std::int64_t first, std::int64_t count, const std::uint8_t *headers,
+                 const float *samples, const std::uint32_t *counts, su_byte_order)
+{
+    const su_window &w = *static_cast<su_window *>(ctx);
+    for (std::int64_t k = 0; k < count; ++k)
+        w.each->trace(w.each->ctx, first + k, headers + k * su_header_size, samples + k * w.nsamples, counts[k]);
 }
 
 void ignore_trace(void *, std::int64_t, const std::uint8_t *, const float *, std::uint32_t) {}
@@ -77,6 +86,10 @@ void read_traces(file_report &r, const trace_visitor *each)
         const std::int32_t read_flag = 1;
         seg2_walk(r.path.c_str(), &visitor, &sink, &ntraces, &nsamples, &dt, nullptr, nullptr, &read_flag,
                   &r.read.error);
+    } else if (r.kind == file_kind::segy) {
+        su_window window{each, r.nsamples};
+        segy_read_each(r.path.c_str(), r.ntraces, r.nsamples, segy_trace_visitor{&window, segy_traces},
+                       su_window_bytes, &sink, &r.read.error);
     } else {
         su_window window{each, r.nsamples};
         su_read_each(r.path.c_str(), r.ntraces, r.nsamples, su_trace_visitor{&window, su_traces}, su_window_bytes,

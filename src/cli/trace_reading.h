@@ -14,9 +14,9 @@
 namespace cli {
 
 // What a trace read hands over, trace after trace in file order: the
-// trace's index (from 0), its samples as the library stores them, and for
-// SU its header as stored (in the file's byte order, r.order); null for
-// SEG-2.
+// trace's index (from 0), its samples as the library stores them (a SEG-Y
+// trace: its own count), and for SU and SEG-Y its header as stored (in the
+// file's byte order, r.order); null for SEG-2.
 struct trace_visitor {
     void *ctx;
     void (*trace)(void *ctx, std::int64_t index, const std::uint8_t *su_header, const float *samples,

@@ -21,33 +21,40 @@ float ibm_exact(std::uint32_t ibm)
     return to_float(ibm >> 31 ? -v : v);
 }
 
-// The float's bits by integer work alone, for values that land in float's
-// normal range, at zero or beyond it; `subnormal` is set for a value that
-// lands below the normal range, whose bits must come from ibm_exact.  The
-// fraction turned into a float is exact and normalised, so its exponent
-// field says where the leading bit lies: the IBM exponent only moves it.
-__attribute__((always_inline)) inline std::uint32_t ibm_bits(std::uint32_t ibm, std::uint32_t &subnormal)
+// The float's bits of an IBM float whose exponent e is 39 to 101, as one
+// IEEE multiplication of the fraction (exact as a float) by 2^(4e - 280), a
+// normal float for those exponents: the product is rounded once, to nearest,
+// and is a normal float or an infinity, never below the normal range.  The
+// sign bit of `low` is set for a value of another exponent and a fraction
+// that is not 0 (at most 2^-100, or at least 2^124), whose bits must come
+// from ibm_exact; a fraction of 0 gives a zero of its sign whatever e.
+__attribute__((always_inline)) inline std::uint32_t ibm_bits(std::uint32_t ibm, std::uint32_t &low)
 {
-    const std::uint32_t sign = ibm & 0x80000000u;
     const std::uint32_t fraction = ibm & 0xFFFFFFu;
-    float f = static_cast<float>(static_cast<std::int32_t>(fraction));
-    std::uint32_t fb;
-    std::memcpy(&fb, &f, 4);
-    // Biased exponent of the result: that of the fraction plus 4 * (e - 64) - 24.
-    const std::int32_t shift = 4 * static_cast<std::int32_t>((ibm >> 24) & 0x7F) - 280;
-    const std::int32_t biased = static_cast<std::int32_t>(fb >> 23) + shift;
-    const std::uint32_t normal = fb + (static_cast<std::uint32_t>(shift) << 23);
-    std::uint32_t bits = biased > 254 ? 0x7F800000u : normal;
-    bits = fraction == 0 ? 0 : bits;
-    subnormal |= static_cast<std::uint32_t>(fraction != 0 && biased < 1);
-    return bits | sign;
+    const std::int32_t e = static_cast<std::int32_t>((ibm >> 24) & 0x7Fu);
+    // 2^(4e - 280) as a float, its exponent field held to 1 ... 254.
+    const std::int32_t field = 4 * e - 153;
+    const std::int32_t held = field < 1 ? 1 : field > 254 ? 254 : field;
+    const std::uint32_t scale_bits = static_cast<std::uint32_t>(held) << 23;
+    float scale;
+    std::memcpy(&scale, &scale_bits, 4);
+    const float v = static_cast<float>(static_cast<std::int32_t>(fraction)) * scale;
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    low |= static_cast<std::uint32_t>(held != field && fraction != 0) << 31;
+    return bits | (ibm & 0x80000000u);
 }
 
 // One block of values: a pass without branches, which the compiler
-// vectorises for the instruction set of the function it is inlined into;
-// the rare block with a value below float's normal range is redone value
-// by value.
+// vectorises for the instruction set of the function it is inlined into,
+// into a buffer in cache and from there back; the rare block with a value
+// below float's normal range is redone value by value.
 constexpr std::size_t block = 256;
+
+template <bool swap> inline std::uint32_t host_value(std::uint32_t v)
+{
+    return swap ? __builtin_bswap32(v) : v;
+}
 
 template <bool swap>
 __attribute__((always_inline)) inline void convert_loop(unsigned char *b, std::size_t count)
@@ -55,20 +62,18 @@ __attribute__((always_inline)) inline void convert_loop(unsigned char *b, std::s
     for (std::size_t first = 0; first < count; first += block) {
         const std::size_t n = count - first < block ? count - first : block;
         unsigned char *p = b + 4 * first;
-        std::uint32_t in[block];
-        std::memcpy(in, p, 4 * n);
         std::uint32_t out[block];
-        std::uint32_t subnormal = 0;
+        std::uint32_t low = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            std::uint32_t v = in[i];
-            if (swap)
-                v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-            in[i] = v;
-            out[i] = ibm_bits(v, subnormal);
+            std::uint32_t v;
+            std::memcpy(&v, p + 4 * i, 4);
+            out[i] = ibm_bits(host_value<swap>(v), low);
         }
-        if (subnormal)
+        if (low >> 31)
             for (std::size_t i = 0; i < n; ++i) {
-                const float f = ibm_exact(in[i]);
+                std::uint32_t v;
+                std::memcpy(&v, p + 4 * i, 4);
+                const float f = ibm_exact(host_value<swap>(v));
                 std::memcpy(&out[i], &f, 4);
             }
         std::memcpy(p, out, 4 * n);
