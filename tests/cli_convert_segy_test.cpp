@@ -385,6 +385,115 @@ TEST(SegyOut, SuHeadersAsStored)
     EXPECT_EQ(slurp(back), su);
 }
 
+// ---------------------------------------------------------------- SEG-Y inputs
+
+// The SEG-Y files segyio writes (formats 1, 2, 3 and 5, both byte orders)
+// into SEG-Y in IEEE floats: segyio's samples bit for bit, the trace
+// header words as stored, the input's textual header lines kept.
+TEST(SegyIn, SegyioFilesIntoIeee)
+{
+    const std::string dir = folder("segyio");
+    if (!fs::exists(SEISIO_SYSTEM_PYTHON))
+        GTEST_SKIP() << SEISIO_SYSTEM_PYTHON " is absent";
+    const auto made = run_program(SEISIO_SYSTEM_PYTHON, {SEISIO_TESTS_DIR "/segyio_write_segy.py", dir});
+    if (made.status == 77)
+        GTEST_SKIP() << "segyio is not installed for " SEISIO_SYSTEM_PYTHON " (Debian: python3-segyio)";
+    ASSERT_EQ(made.status, 0) << made.err;
+    const json files = parse(made.out)["files"];
+    ASSERT_FALSE(files.empty());
+    for (const json &f : files) {
+        const std::string in = dir + "/" + f["name"].get<std::string>(), out = dir + "/out.sgy";
+        const auto r = seisio({"convert", in, "-o", out});
+        ASSERT_EQ(r.status, 0) << f["name"] << ": " << r.err;
+        const std::string file = slurp(out);
+        const std::size_t ntr = f["traces"], ns = f["samples_per_trace"];
+        ASSERT_EQ(file.size(), first_trace + ntr * (240 + 4 * ns)) << f["name"];
+        EXPECT_EQ(binary_field(file, segy_field::format), 5);
+        EXPECT_EQ(binary_field(file, segy_field::traces_per_ensemble), 5) << f["name"];
+        EXPECT_EQ(binary_field(file, segy_field::sample_interval), 2000) << f["name"];
+        const std::vector<std::string> lines = text_lines(file, false);
+        EXPECT_EQ(lines[0], "C 1 CLIENT SEISIO TESTS") << f["name"];
+        EXPECT_EQ(lines[1].substr(0, 10), "C 2 LINE " + std::to_string(f["format"].get<int>())) << f["name"];
+        EXPECT_EQ(lines[2], "C 3 INPUT " + (in.size() <= 70 ? in : "..." + in.substr(in.size() - 67)));
+        for (std::size_t i = 0; i < ntr; ++i) {
+            const std::uint8_t *h = trace_header(file, first_trace, ns, i);
+            for (const auto &[byte, value] : f["headers"][i].items()) {
+                const int at = std::stoi(byte) - 1;
+                for (const su_header_word &w : su_header_words)
+                    if (w.offset == at && at < 180) {
+                        EXPECT_EQ(word(h, w.name, su_byte_order::big), value.get<std::int64_t>())
+                            << f["name"] << " trace " << i + 1 << ": " << w.name;
+                    }
+            }
+            for (std::size_t j = 0; j < ns; ++j) {
+                const std::uint8_t *p = h + 240 + 4 * j;
+                const std::uint32_t stored = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | p[2] << 8 | p[3];
+                EXPECT_EQ(stored, ts::bits(f["samples"][i][j].get<float>()))
+                    << f["name"] << " trace " << i + 1 << " sample " << j;
+            }
+        }
+    }
+}
+
+// SEG-2 into SEG-Y, and that file into SU and SEG-Y again: the samples
+// (IBM's nearest) and words come through; its 62.5 microseconds stay
+// exact in SEG-Y, are refused for SU with the ways out, or rounded.
+TEST(SegyIn, BackFromWhatConvertWrites)
+{
+    const std::string dir = folder("in");
+    const std::string seg2 = put(dir, "1001.dat", record(1, 3, "0.0000625", survey));
+    const std::string sgy = dir + "/a.sgy", again = dir + "/b.sgy", su = dir + "/a.su";
+    ASSERT_EQ(seisio({"convert", seg2, "-o", sgy, "--ibm"}).status, 0);
+    auto r = seisio({"convert", sgy, "-o", again, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(parse(r.out)["inputs"][0]["format"], "SEG-Y");
+    EXPECT_EQ(parse(r.out)["sample_interval"], 6.25e-5);
+    const std::string a = slurp(sgy), b = slurp(again);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_EQ(extended_interval(b), 62.5);
+    EXPECT_EQ(binary_field(b, segy_field::format), 5);
+    EXPECT_EQ(binary_field(b, segy_field::traces_per_ensemble), 3);
+    // The first file's lines kept, but for its last five, which the new
+    // file writes anew.
+    const std::vector<std::string> la = text_lines(a, false), lb = text_lines(b, false);
+    for (std::size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(lb[k], la[k]);  // the survey, the note, the SEG-2 input
+    EXPECT_EQ(lb[8], "C 9 INPUT " + (sgy.size() <= 70 ? sgy : "..." + sgy.substr(sgy.size() - 67)));
+    EXPECT_EQ(lb[9], "C10");
+    EXPECT_EQ(lb[35], "C36 3 TRACES OF 8 SAMPLES AT 62.5 microseconds");
+    EXPECT_EQ(lb[36], "C37 SAMPLES IN IEEE FLOATS (FORMAT 5)");
+    std::vector<float> want = library_samples(seg2, true);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::memcmp(trace_header(a, first_trace, 8, i), trace_header(b, first_trace, 8, i), 240), 0)
+            << "trace " << i + 1;
+        for (std::size_t j = 0; j < 8; ++j) {
+            const std::uint8_t *p = trace_header(b, first_trace, 8, i) + 240 + 4 * j;
+            const std::uint32_t stored = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | p[2] << 8 | p[3];
+            EXPECT_EQ(stored, ts::bits(segy_ibm_to_float(segy_float_to_ibm(want[8 * i + j]))));
+        }
+    }
+
+    r = seisio({"convert", sgy, "-o", su});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "seisio convert: " + sgy +
+                         ": its sample interval of 62.5 microseconds is not a whole number from 1 to 65,535 "
+                         "microseconds, which dt holds; nothing written\n"
+                         "seisio convert: write SEG-Y (-o NAME.sgy), which holds the interval exactly, or give "
+                         "--round-dt to write the nearest whole microsecond in dt\n");
+    EXPECT_FALSE(fs::exists(su));
+    r = seisio({"convert", sgy, "-o", su, "--round-dt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string s = slurp(su);
+    ASSERT_EQ(s.size(), 3 * (240 + 32u));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(word(trace_header(s, 0, 8, i), "dt", su_byte_order::little), 62);
+        for (const char *n : {"tracl", "fldr", "tracf", "cdp", "cdpt", "sx", "gx", "scalco", "offset", "year"})
+            EXPECT_EQ(word(trace_header(s, 0, 8, i), n, su_byte_order::little),
+                      word(trace_header(a, first_trace, 8, i), n, su_byte_order::big))
+                << "trace " << i + 1 << ": " << n;
+    }
+}
+
 struct refusal_case {
     const char *name;
     std::vector<std::string> (*inputs)(const std::string &dir);
@@ -415,7 +524,7 @@ TEST_P(SegyRefused, NothingWritten)
     std::string want = c.message;
     for (std::size_t at; (at = want.find("DIR")) != std::string::npos;)
         want.replace(at, 3, dir);
-    EXPECT_EQ(r.err, want);
+    EXPECT_TRUE(cli_run::matches(r.err, want)) << r.err << "is not\n" << want;
     EXPECT_EQ(slurp(out), "old");
     EXPECT_EQ(names_in(dir), names);
 }
@@ -455,7 +564,18 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::string &d) { return std::vector<std::string>{put(d, "a.su", suw::make_file(1, 8, 250))}; },
                      "seisio convert: --ibm is for SEG-Y output, and DIR/out.sgy is written as SU (see seisio "
                      "convert --help)\n",
-                     {"--ibm", "--to", "su"}, 2}),
+                     {"--ibm", "--to", "su"}, 2},
+        refusal_case{"ATruncatedSegyInput",
+                     [](const std::string &d) {
+                         const std::string in = put(d, "a.dat", record(1, 2, "0.0005", {}));
+                         const std::string sgy = d + "/cut.sgy";
+                         EXPECT_EQ(seisio({"convert", in, "-o", sgy}).status, 0);
+                         std::string bytes = slurp(sgy);
+                         bytes.resize(bytes.size() - 4);
+                         put(d, "cut.sgy", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                         return std::vector<std::string>{sgy};
+                     },
+                     "*DIR/cut.sgy cannot be read; nothing written\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -89,6 +89,7 @@ template <class Output> struct trace_writer {
     su_byte_order order;
     std::uint32_t tracl;  // the output's number of the input's first trace
     std::int64_t written = 0;
+    std::int64_t short_traces = 0;  // SEG-Y traces shorter than the file's longest
     bool changed = false;  // a trace other than the plan's
     std::string error;     // writing failed
 };
@@ -108,6 +109,11 @@ void write_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, c
     }
     std::uint8_t h[su_header_size];
     std::uint32_t ns = in.su_ns;
+    if (in.segy && count < ns) {
+        // A SEG-Y trace of its own length, shorter than the file's longest.
+        ns = count;
+        ++w.short_traces;
+    }
     if (in.seg2) {
         const seg2_trace_words &words = p.words[in.first_words + std::size_t(index)];
         ns = words.ns;
@@ -116,8 +122,11 @@ void write_trace(void *ctx, std::int64_t index, const std::uint8_t *su_header, c
         std::memcpy(h, su_header, su_header_size);
         if (in.order != w.order)
             su_reverse_header(h);
-        if (ns != p.ns)
+        // SEG-Y traces may leave ns and dt to the binary header.
+        if (ns != p.ns || in.segy)
             su_store16(h + su_ns_offset, p.ns_word(), w.order);
+        if (in.segy)
+            su_store16(h + su_dt_offset, p.dt, w.order);
     }
     if (count != ns) {
         w.changed = true;
@@ -134,7 +143,7 @@ template <class Output> bool write_traces(convert_plan &p, Output &out, su_byte_
 {
     std::uint32_t tracl = 1;
     for (const convert_input &in : p.inputs) {
-        trace_writer<Output> w{&p, &in, &out, order, tracl, 0, false, {}};
+        trace_writer<Output> w{&p, &in, &out, order, tracl, 0, 0, false, {}};
         const trace_visitor each{&w, write_trace<Output>};
         file_report r;
         inspect_options options;
@@ -156,6 +165,10 @@ template <class Output> bool write_traces(convert_plan &p, Output &out, su_byte_
         }
         for (const std::string &line : library_lines(r))
             p.problems.push_back(in.path + ": " + line);
+        if (w.short_traces > 0)
+            p.problems.push_back(in.path + ": " + std::to_string(w.short_traces) +
+                                 (w.short_traces == 1 ? " trace" : " traces") +
+                                 " of fewer samples than its longest, padded with zeros to " + std::to_string(p.ns));
         tracl += std::uint32_t(in.ntraces);
     }
     return true;
@@ -253,7 +266,7 @@ int run_convert(const std::vector<std::string> &paths, const convert_options &op
         nlohmann::ordered_json inputs = nlohmann::ordered_json::array();
         for (const convert_input &in : p.inputs)
             inputs.push_back({{"file", native_to_utf8(in.path)},
-                              {"format", in.seg2 ? "SEG-2" : "SU"},
+                              {"format", in.seg2 ? "SEG-2" : in.segy ? "SEG-Y" : "SU"},
                               {"byte_order", in.order == su_byte_order::little ? "little" : "big"},
                               {"traces", in.ntraces}});
         nlohmann::ordered_json skipped = nlohmann::ordered_json::array();

@@ -94,6 +94,30 @@ void longest(convert_plan &p, std::uint32_t ns, const std::string &where)
     }
 }
 
+// What a SEG-Y input gives the plan: its interval (the binary header's,
+// exact, or the first trace header's), its traces per ensemble, and its
+// textual header's lines.  SU's
+// dt holds whole microseconds only.
+bool segy_input(convert_plan &p, const convert_input &in, const file_report &r, double *interval)
+{
+    if (r.segy.interval > 0)
+        *interval = r.segy.interval;
+    const std::int64_t ensemble =
+        segy_field_int(r.segy.binary, segy_field::traces_per_ensemble, r.segy.order);
+    if (ensemble > 0 && ensemble <= 0x7fffffff)
+        p.ensemble_traces = std::max(p.ensemble_traces, static_cast<std::int32_t>(ensemble));
+    if (p.to == output_kind::segy)
+        take_segy_text(r, p.survey);
+    else if (!p.round_dt && segy_whole_interval(*interval) != *interval) {
+        convert_say(in.path + ": its sample interval of " + microseconds(*interval) +
+                    " is not a whole number from 1 to 65,535 microseconds, which dt holds; nothing written");
+        convert_say("write SEG-Y (-o NAME.sgy), which holds the interval exactly, or give --round-dt to write "
+                    "the nearest whole microsecond in dt");
+        return false;
+    }
+    return true;
+}
+
 // Every input's header query, its traces' words, the output's sample count
 // and interval.
 bool make_plan(convert_plan &p, const std::string &output)
@@ -123,6 +147,7 @@ bool make_plan(convert_plan &p, const std::string &output)
         ++position;
         in.position = position;
         in.seg2 = r.is_seg2();
+        in.segy = r.kind == file_kind::segy;
         in.order = r.order;
         in.ntraces = r.ntraces;
         if (in.seg2) {
@@ -141,7 +166,10 @@ bool make_plan(convert_plan &p, const std::string &output)
                 take_survey_strings(r, p.survey);
         } else if (r.ntraces > 0) {
             in.su_ns = static_cast<std::uint32_t>(r.nsamples);
-            if (!same_interval(p, su_load16(r.su_first + su_dt_offset, r.order), in.path))
+            double interval = su_load16(r.su_first + su_dt_offset, r.order);
+            if (in.segy && !segy_input(p, in, r, &interval))
+                return false;
+            if (!same_interval(p, interval, in.path))
                 return false;
             longest(p, in.su_ns, in.path);
         }

@@ -25,9 +25,10 @@ struct convert_input {
     named_format format = named_format::none;  // --format, for the files named
     bool skipped = false;         // found in a folder: of another kind, or no file to read
     bool seg2 = false;
+    bool segy = false;
     su_byte_order order = su_byte_order::little;
     std::int32_t ntraces = 0;
-    std::uint32_t su_ns = 0;      // SU: every trace's sample count
+    std::uint32_t su_ns = 0;      // SU: every trace's sample count; SEG-Y: the most
     std::size_t first_words = 0;  // SEG-2: its traces' words from here
     std::int32_t position = 0;    // its place among the inputs converted, from 1
 };

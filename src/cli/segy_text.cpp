@@ -1,6 +1,7 @@
 #include "segy_text.h"
 
 #include "printers.h"
+#include "segy/segy_ebcdic.h"
 #include "segy/segy_writer.h"
 #include "seisio_version.h"
 
@@ -80,6 +81,35 @@ void take_survey_strings(const file_report &r, survey_strings &s)
     }
 }
 
+void take_segy_text(const file_report &r, survey_strings &s)
+{
+    if (s.have_kept || !r.have_segy_layout)
+        return;
+    s.have_kept = true;
+    std::vector<std::string> lines;
+    for (int k = 0; k < ::segy_text_lines; ++k) {
+        std::string line;
+        for (int i = 0; i < segy_text_line_length; ++i) {
+            const std::uint8_t b = r.segy.text[k * segy_text_line_length + i];
+            const std::uint8_t c = r.segy.ebcdic ? segy_ebcdic_to_latin1[b] : b;
+            line += c < 0x20 || (c >= 0x7F && c < 0xA0) ? ' ' : static_cast<char>(c);  // control characters
+        }
+        // "C 1 " to "C40 ", as the lines should begin.
+        if (line[0] == 'C' && (line[1] == ' ' || (line[1] >= '0' && line[1] <= '9')) && line[2] >= '0' &&
+            line[2] <= '9' && line[3] == ' ')
+            line.erase(0, 4);
+        lines.push_back(trimmed(line));
+    }
+    // A file of seisio's own: its last five lines say what it holds, which
+    // the new file says anew.
+    if (lines[37].rfind("WRITTEN BY SEISIO ", 0) == 0)
+        lines.resize(survey_lines_end);
+    for (const std::string &line : lines)
+        if (!line.empty() && line.rfind("SEG-Y_REV", 0) != 0 && line.rfind("END TEXTUAL HEADER", 0) != 0 &&
+            line.rfind("END EBCDIC", 0) != 0)
+            s.kept.push_back(line);
+}
+
 std::vector<std::string> segy_text_lines(const survey_strings &s, const std::vector<std::string> &inputs,
                                          const segy_text_facts &facts)
 {
@@ -118,6 +148,11 @@ std::vector<std::string> segy_text_lines(const survey_strings &s, const std::vec
             while (at < note.size() && note[at] == ' ')
                 ++at;
         }
+    for (const std::string &line : s.kept) {
+        if (lines.size() + input_lines >= survey_lines_end)
+            break;
+        lines.push_back(line);
+    }
     const std::size_t room = survey_lines_end - lines.size();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (inputs.size() > room && i + 1 == room) {

@@ -20,10 +20,17 @@ struct survey_strings {
     std::vector<std::string> notes;  // the NOTE strings' lines
     std::string first_date, first_time, last_date, last_time;
     bool have_notes = false;
+    // The first SEG-Y input's textual header: its lines' text, those that
+    // say nothing and its revision and end lines left out.
+    std::vector<std::string> kept;
+    bool have_kept = false;
 };
 
 // Takes the file strings of a SEG-2 report into `s`.
 void take_survey_strings(const file_report &r, survey_strings &s);
+
+// Takes the textual header of a SEG-Y report into `s`, once.
+void take_segy_text(const file_report &r, survey_strings &s);
 
 // What the file holds, for its last lines.
 struct segy_text_facts {
@@ -34,7 +41,7 @@ struct segy_text_facts {
 };
 
 // The 40 lines (without their "C 1 " ... "C40 "): the survey, then the
-// NOTE lines, the inputs (the last line saying how many more there are
+// NOTE lines, the lines kept from a SEG-Y input, the inputs (the last line saying how many more there are
 // when they do not all fit), what the file holds, the program, and
 // "SEG-Y_REV2.0" and "END TEXTUAL HEADER".
 std::vector<std::string> segy_text_lines(const survey_strings &s, const std::vector<std::string> &inputs,
