@@ -5,6 +5,8 @@
 //            string entries as make up the size (tests/seg2_crafted.h)
 //   overlap  blocks inside each other's strings, one chain of entries that
 //            every block's walk runs along (as many blocks as the size holds)
+//   twoapart 16,383 trace descriptor blocks 2 bytes apart, in groups of
+//            three whose strings meet in one chain each (about 1 MB)
 //   fsrun    no traces: file descriptor strings of two-byte empty entries
 //            (terminator size 0) filling the file
 // Usage: make_crafted_header_files <dir>
@@ -56,5 +58,6 @@ int main(int argc, char **argv)
         const seg2w::bytes b = seg2c::overlapping_blocks(s).data;
         put("overlap", "overlap_" + std::to_string(b.size() / 1024) + "k.sg2", b);
     }
+    put("twoapart", "twoapart_1024k.sg2", seg2c::two_apart_blocks(seg2c::two_apart_of_size(1 << 20)).data);
     return ok ? 0 : 1;
 }

@@ -182,6 +182,74 @@ inline made overlapping_blocks(const overlap_shape &s)
     return m;
 }
 
+// (e): trace descriptor blocks 2 bytes apart.  A group of `run` blocks
+// (2 or 3) lies at P, P + 2, ...: every block's id is the previous block's
+// block size, so each block but the group's last states B = 0x4422 (17,442
+// bytes: a space that reaches over the groups after it), and the last one's
+// B ends its space on the group's L = 0.  The bytes after the ids are zero
+// (no samples, format code 0), the last block's B apart.  The strings of
+// block j start 2 bytes after block j - 1's, at P + 32 + 2 j; each block's
+// first entry leads to the same point Q, from which one chain of entries
+// (the texts in turn, then L = 0) serves the whole group, so every walk ends
+// cleanly.  The first entry of block j holds the two bytes of the next
+// block's first length as its text (a one-letter keyword), the last block's
+// holds `note`.  Groups follow each other, `spare` zero bytes after each
+// chain; the pointers take the blocks in file order.
+struct two_apart_shape {
+    int ntraces = 16383;
+    int run = 3;
+    std::string note = "NOTE blocks two bytes apart";
+    std::vector<std::string> texts = {"SAMPLE_INTERVAL 0.0005", "DELAY 0", "RECEIVER_LOCATION 12.5"};
+    std::size_t spare = 0;
+};
+
+inline made two_apart_blocks(const two_apart_shape &s)
+{
+    if (s.run < 2 || s.run > 3 || s.ntraces < 1 || s.note.size() > 60)
+        throw std::invalid_argument("2 or 3 blocks a group, at least one trace, a note of at most 60 bytes");
+    const int M = 4 * s.ntraces;
+    made m;
+    m.data = file_head(s.ntraces, M, 1);
+    const std::size_t X = 64;  // bytes from the last block's first entry's text to Q
+    const int groups = (s.ntraces + s.run - 1) / s.run;
+    for (int g = 0; g < groups; ++g) {
+        const std::size_t P = m.data.size();
+        const std::size_t Q = P + 32 + 2 * std::size_t(s.run) + X;
+        m.data.resize(Q, 0);
+        for (int j = 0; j < s.run; ++j) {
+            m.block_offsets.push_back(P + 2 * std::size_t(j));
+            seg2w::put16(m.data, P + 2 * std::size_t(j), 0x4422);
+            seg2w::put16(m.data, P + 32 + 2 * std::size_t(j), std::uint16_t(Q - (P + 32 + 2 * std::size_t(j))));
+        }
+        const std::size_t last_text = P + 32 + 2 * std::size_t(s.run);
+        for (std::size_t k = 0; k < s.note.size(); ++k) m.data[last_text + k] = std::uint8_t(s.note[k]);
+        for (const std::string &t : s.texts) {
+            const std::size_t at = m.data.size();
+            m.data.resize(at + std::size_t(entry_bytes(t.size(), 1)), 0);
+            put_entry(m.data, at, t);
+        }
+        seg2w::append16(m.data, 0);
+        const std::size_t last = P + 2 * std::size_t(s.run - 1);
+        seg2w::put16(m.data, P + 2 * std::size_t(s.run), std::uint16_t(m.data.size() - last));
+        m.data.resize(m.data.size() + s.spare, 0);
+        while (m.data.size() % 4) m.data.push_back(0);
+    }
+    m.block_offsets.resize(std::size_t(s.ntraces));
+    fill_pointers(m, s.ntraces, M, m.block_offsets.size());
+    return m;
+}
+
+// The layout of (e) of about `target` bytes, all 16,383 pointers.
+inline two_apart_shape two_apart_of_size(std::size_t target)
+{
+    two_apart_shape s;
+    const std::size_t groups = std::size_t((s.ntraces + s.run - 1) / s.run);
+    const std::size_t plain = two_apart_blocks(s).data.size();
+    if (target > plain)
+        s.spare = (target - plain) / groups / 4 * 4;
+    return s;
+}
+
 // (d): the shared layout with T = -2: an empty entry (L = 3) leads from
 // itself back to itself, and the first trace's run is refused.
 inline made looping_run(int ntraces = 16383, int block_size = 65535)

@@ -204,6 +204,13 @@ TEST(Seg2CraftedMemo, AgreesWithTheEntryByEntryWalk)
         s.terminator = T;
         files.emplace_back("shared_T" + std::to_string(T), seg2c::shared_blocks(s));
     }
+    for (int run : {2, 3}) {
+        seg2c::two_apart_shape s;
+        s.ntraces = 300;
+        s.run = run;
+        s.texts = keywords;
+        files.emplace_back("two_apart_" + std::to_string(run), seg2c::two_apart_blocks(s));
+    }
     std::mt19937 rng(19);
     for (auto &[name, m] : files) {
         // The pointers as made, backwards and shuffled: runs meet earlier

@@ -651,6 +651,16 @@ void crafted_cases(writer &w)
                             "trace 4: the string at file offset " + std::to_string(strings + 3 * seg2c::overlap_entry) +
                             " gives its length as 34 bytes, but only 32 bytes of its block are left.");
     }
+    {
+        // Blocks 2 bytes apart, in groups of three and of two.
+        seg2c::two_apart_shape s;
+        s.ntraces = 31;
+        add_crafted(w, "crafted_two_apart.sg2", seg2c::two_apart_blocks(s), false);
+        s.ntraces = 9;
+        s.run = 2;
+        s.texts = {"CHANNEL_NUMBER 4", "2 x", "CHANNEL_NUMBER 5"};
+        add_crafted(w, "crafted_two_apart_pairs.sg2", seg2c::two_apart_blocks(s), false);
+    }
     add_crafted(w, "crafted_runs_meet.sg2", block_inside(47), false);
     add_crafted(w, "crafted_run_inside.sg2", block_inside(38), false);
     {
@@ -675,6 +685,9 @@ void crafted_cases(writer &w)
         s.texts = {"LAST 1"};
         add_crafted(w, "crafted_overlap_full.sg2", seg2c::overlapping_blocks(s), true);
     }
+    // 16,383 blocks 2 bytes apart in groups, a file of about 1 MB (seisio
+    // headers is compared on it too).
+    add_crafted(w, "crafted_two_apart_full.sg2", seg2c::two_apart_blocks(seg2c::two_apart_of_size(1 << 20)), true);
     {
         const seg2c::made m = seg2c::looping_run();
         add_crafted_failure(w, "crafted_loop_full.sg2", m, true,
