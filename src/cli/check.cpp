@@ -20,12 +20,6 @@ namespace cli {
 
 namespace {
 
-
-// How long a run goes before it shows its progress, and how often the
-// line is redrawn.
-constexpr auto progress_after = std::chrono::milliseconds(500);
-constexpr auto progress_every = std::chrono::milliseconds(100);
-
 enum class verdict { ok, warnings, failed, skipped };
 
 struct outcome {

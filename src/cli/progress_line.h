@@ -4,10 +4,16 @@
 #ifndef SEISIO_CLI_PROGRESS_LINE_H
 #define SEISIO_CLI_PROGRESS_LINE_H
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
 namespace cli {
+
+// How long a run goes before it shows its progress, and how often the
+// line is redrawn.
+constexpr auto progress_after = std::chrono::milliseconds(500);
+constexpr auto progress_every = std::chrono::milliseconds(100);
 
 // Whether standard error is a terminal (where a progress line may be drawn).
 bool stderr_is_terminal();

@@ -35,9 +35,6 @@ constexpr int thumb_width = 240, thumb_height = 150;
 constexpr int picture_width = 640, picture_height = 480;
 constexpr const char *picture_version = "1";
 
-constexpr auto progress_after = std::chrono::milliseconds(500);
-constexpr auto progress_every = std::chrono::milliseconds(100);
-
 void say(const std::string &line) { std::fprintf(stderr, "seisio report: %s\n", line.c_str()); }
 
 // Writes `bytes` as the file `name` of `dir`, whole (whole_file.h).
