@@ -168,6 +168,34 @@ void without_stderr(const char *routine, void (*walk)(void *), void *ctx)
     check(last_err.empty(), routine, "wrote to standard error although it was given a sink");
 }
 
+namespace {
+
+struct read_call {
+    sink_read read;
+    const char *path;
+    std::int32_t ntraces, nsamples;
+    float *data;
+    sink_lines lines;
+    std::int32_t error = -7;
+};
+
+void run_read(void *ctx)
+{
+    auto &c = *static_cast<read_call *>(ctx);
+    const diag_sink sink = c.lines.sink();
+    c.read(c.path, c.ntraces, c.nsamples, c.data, &sink, &c.error);
+}
+
+} // namespace
+
+read_answer read_with_sink(const char *routine, sink_read read, const char *path, std::int32_t ntraces,
+                           std::int32_t nsamples, float *data)
+{
+    read_call c{read, path, ntraces, nsamples, data, {}};
+    without_stderr(routine, run_read, &c);
+    return {c.error, c.lines.text};
+}
+
 guarded_array::guarded_array(std::size_t size) : size_(size), buf_(size + 2 * guard)
 {
     for (std::size_t k = 0; k < buf_.size(); ++k)

@@ -69,10 +69,40 @@ struct sink_lines {
     }
 };
 
+// The input a reader's header walk is checked against, and the answers the
+// walk stores, each -7 until it stores one.
+struct scan_answers {
+    scan_answers(const char *path_, const std::uint8_t *data_, std::size_t size_)
+        : path(path_), data(data_), size(size_)
+    {
+    }
+    const char *path;
+    const std::uint8_t *data;
+    std::size_t size;
+    sink_lines lines;
+    std::int32_t ntraces = -7, nsamples = -7, error = -7;
+    float dt = -7.0f;
+};
+
 // Runs `walk`, a reader called with a sink, with standard error captured,
 // and stops the process when it wrote anything there: with a sink, every
 // message must go to the sink.
 void without_stderr(const char *routine, void (*walk)(void *), void *ctx);
+
+// A trace read with a sink, as the seisio program calls one (su_read and
+// segy_read take the same arguments).
+using sink_read = void (*)(const char *filename, std::int32_t ntraces, std::int32_t nsamples, float *data,
+                           const diag_sink *sink, std::int32_t *error);
+
+// What a read with a sink answered: its result and its lines.
+struct read_answer {
+    std::int32_t error = -7;
+    std::string lines;
+};
+
+// Calls `read` into `data` with standard error captured (without_stderr).
+read_answer read_with_sink(const char *routine, sink_read read, const char *path, std::int32_t ntraces,
+                           std::int32_t nsamples, float *data);
 
 // Sets up standard error capture and the sanitizers' report stream; called
 // from LLVMFuzzerInitialize and, in case that did not run, the first call.

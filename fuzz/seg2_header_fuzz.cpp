@@ -23,13 +23,8 @@
 
 namespace {
 
-struct walk_check {
-    const char *path = nullptr;
-    const std::uint8_t *data = nullptr;
-    std::size_t size = 0;
-    fz::sink_lines lines;
-    std::int32_t ntraces = -7, nsamples = -7, error = -7;
-    float dt = -7.0f;
+struct walk_check : fz::scan_answers {
+    using fz::scan_answers::scan_answers;
     bool every_string = false;
     bool repeats = false;  // with every_string: repeats reported
     // By trace (0: the file strings): its block's offset, and a hash and a
@@ -146,10 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const bool every_string = mode > 0;
         if (every_string && !few_traces)
             continue;
-        walk_check w;
-        w.path = path;
-        w.data = data;
-        w.size = size;
+        walk_check w(path, data, size);
         w.every_string = every_string;
         w.repeats = mode == 2;
         fz::without_stderr(walker, walk, &w);

@@ -16,13 +16,8 @@
 
 namespace {
 
-struct scan_walk {
-    const char *path = nullptr;
-    const std::uint8_t *data = nullptr;
-    std::size_t size = 0;
-    fz::sink_lines lines;
-    std::int32_t ntraces = -7, nsamples = -7, error = -7;
-    float dt = -7.0f;
+struct scan_walk : fz::scan_answers {
+    using fz::scan_answers::scan_answers;
     segy_layout layout;
     bool layout_seen = false;
     int bytes = 0;  // a sample's, once the layout is reported
@@ -63,21 +58,6 @@ void scan(void *ctx)
     segy_scan(w.path, &visitor, &sink, &w.ntraces, &w.nsamples, &w.dt, &w.error, &w.layout);
 }
 
-struct read_walk {
-    const char *path = nullptr;
-    std::int32_t ntraces = 0, nsamples = 0;
-    float *data = nullptr;
-    fz::sink_lines lines;
-    std::int32_t error = -7;
-};
-
-void read(void *ctx)
-{
-    auto &w = *static_cast<read_walk *>(ctx);
-    const diag_sink sink = w.lines.sink();
-    segy_read(w.path, w.ntraces, w.nsamples, w.data, &sink, &w.error);
-}
-
 struct content_walk {
     const char *path;
     bool opened = false;
@@ -104,10 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fz::without_stderr(content, by_content, &c);
     fz::check(c.opened, content, "could not open the input");
 
-    scan_walk w;
-    w.path = path;
-    w.data = data;
-    w.size = size;
+    scan_walk w(path, data, size);
     fz::without_stderr(scanner, scan, &w);
     fz::check(w.problem.empty(), scanner, w.problem);
     fz::check(w.error == 0 || w.error == 1, scanner, "a result other than 0 or 1");
@@ -129,15 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::size_t floats = std::size_t(ntraces) * std::size_t(nsamples);
     fz::guarded_array array(floats);
-    read_walk r;
-    r.path = path;
-    r.ntraces = ntraces;
-    r.nsamples = nsamples;
-    r.data = array.data();
-    fz::without_stderr(reader, read, &r);
+    const fz::read_answer r = fz::read_with_sink(reader, segy_read, path, ntraces, nsamples, array.data());
     fz::check(array.guards_intact(), reader, "wrote outside the array of " + std::to_string(floats) + " floats");
     fz::check(r.error == 0 || r.error == 1, reader, "a result other than 0 or 1");
-    fz::check(r.error == 0 || !r.lines.text.empty(), reader, "failed without a line");
+    fz::check(r.error == 0 || !r.lines.empty(), reader, "failed without a line");
     if (w.error == 0 && ntraces == w.ntraces) {
         fz::check(r.error == 0, reader, "failed on the counts of a scan that succeeded");
         if (w.layout.format == 5) {

@@ -49,13 +49,8 @@ bool big_endian(const std::uint8_t *data, std::size_t size)
     return le != be && describes(true) && !describes(false);
 }
 
-struct scan_walk {
-    const char *path = nullptr;
-    const std::uint8_t *data = nullptr;
-    std::size_t size = 0;
-    fz::sink_lines lines;
-    std::int32_t ntraces = -7, nsamples = -7, error = -7;
-    float dt = -7.0f;
+struct scan_walk : fz::scan_answers {
+    using fz::scan_answers::scan_answers;
     su_layout layout;
     std::int32_t seen = 0;        // headers reported
     std::int64_t next_at = 0;     // file offset of the next header
@@ -88,30 +83,12 @@ void scan(void *ctx)
     su_scan(w.path, &visitor, &sink, &w.ntraces, &w.nsamples, &w.dt, &w.error, &w.layout);
 }
 
-struct read_walk {
-    const char *path = nullptr;
-    std::int32_t ntraces = 0, nsamples = 0;
-    float *data = nullptr;
-    fz::sink_lines lines;
-    std::int32_t error = -7;
-};
-
-void read(void *ctx)
-{
-    auto &w = *static_cast<read_walk *>(ctx);
-    const diag_sink sink = w.lines.sink();
-    su_read(w.path, w.ntraces, w.nsamples, w.data, &sink, &w.error);
-}
-
 // The scan with a visitor and a sink against the header query's answer.
 void check_scan(const char *path, const std::uint8_t *data, std::size_t size, const fz::outcome &h,
                 std::int32_t ntraces, std::int32_t nsamples, float dt)
 {
     static const char walker[] = "su_scan with a visitor and a sink";
-    scan_walk w;
-    w.path = path;
-    w.data = data;
-    w.size = size;
+    scan_walk w(path, data, size);
     fz::without_stderr(walker, scan, &w);
     fz::check(w.problem.empty(), walker, w.problem);
     fz::check(w.error == h.rc && w.lines.text == h.err, walker, "a result or lines other than the header query's");
@@ -151,14 +128,9 @@ void read_and_check(const char *path, const std::uint8_t *data, std::size_t size
 
     static const char walker[] = "su_read with a sink";
     fz::guarded_array same(floats);
-    read_walk w;
-    w.path = path;
-    w.ntraces = ntraces;
-    w.nsamples = nsamples;
-    w.data = same.data();
-    fz::without_stderr(walker, read, &w);
+    const fz::read_answer w = fz::read_with_sink(walker, su_read, path, ntraces, nsamples, same.data());
     fz::check(same.guards_intact(), walker, "wrote outside the array");
-    fz::check(w.error == t.rc && w.lines.text == t.err, walker, "a result or lines other than the trace read's");
+    fz::check(w.error == t.rc && w.lines == t.err, walker, "a result or lines other than the trace read's");
     fz::check(floats == 0 || std::memcmp(same.data(), array.data(), floats * sizeof(float)) == 0, walker,
               "an array other than the trace read's");
 }

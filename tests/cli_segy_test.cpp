@@ -2,8 +2,10 @@
 // and by --format; the textual and binary headers in headers --json; the
 // files segyio writes (every sample format it writes, in both byte orders)
 // read with segyio's values; and damaged files refused with the line that
-// says what does not fit.
+// says what does not fit; and a SEG-Y file plotted, and listed as readable
+// by seisio report.
 #include "cli_run.h"
+#include "plot_records.h"
 #include "segy/segy_reader.h"
 #include "segy_test_file.h"
 #include "su/su_header_words.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -224,6 +227,50 @@ TEST(SegyProgram, FilesSegyioWritesReadWithItsValues)
                     << "trace " << i + 1 << " sample " << j;
     }
     fs::remove_all(dir);
+}
+
+// seisio plot draws a SEG-Y file, and seisio report of a folder lists one,
+// told by its content whatever its name, as a readable record with its
+// pictures.
+TEST(SegyProgram, PlottedAndReportedAsReadable)
+{
+    syw::file f;
+    f.traces = syw::ramp_traces(4, 50);
+    const syw::bytes segy = syw::make(f);
+    const std::string dir = folder("segy_plot_report");
+    const std::string named = put(dir, "line.sgy", segy);
+    put(dir, "other.dat", segy);
+
+    const std::string png = ts::scratch("segy_plot.png");
+    fs::remove(png);
+    const run_result plot = seisio({"plot", named, "-o", png});
+    EXPECT_EQ(plot.status, 0) << plot.err;
+    EXPECT_NE(plot.out.find("4 traces of " + named), std::string::npos) << plot.out;
+    const plot_records::picture pic = plot_records::read_png(png);
+    ASSERT_TRUE(pic.read) << png;
+    EXPECT_GT(pic.width, 0);
+    EXPECT_TRUE(std::any_of(pic.rgb.begin(), pic.rgb.end(), [&](std::uint8_t v) { return v != pic.rgb[0]; }))
+        << "a picture of one colour";
+
+    const std::string out = folder("segy_report");
+    const run_result report = seisio({"report", dir, "-o", out});
+    EXPECT_EQ(report.status, 0) << report.err;
+    const json doc = parse(slurp(out + "/report.json"));
+    ASSERT_EQ(doc["records"].size(), 2u) << doc.dump(1);
+    for (const json &r : doc["records"]) {
+        SCOPED_TRACE(r["path"].dump());
+        EXPECT_EQ(r["flags"], json::array());
+        EXPECT_EQ(r["traces"], 4);
+        EXPECT_EQ(r["samples"], 50);
+        EXPECT_EQ(r["dt"], 0.001);
+        EXPECT_TRUE(r["thumbnail"].is_string() && r["picture"].is_string());
+    }
+    EXPECT_EQ(doc["summary"]["readable"], 2);
+    EXPECT_EQ(doc["summary"]["flags"]["unreadable"], 0);
+    EXPECT_EQ(doc["summary"]["skipped"], 0);
+    fs::remove(png);
+    fs::remove_all(dir);
+    fs::remove_all(out);
 }
 
 } // namespace

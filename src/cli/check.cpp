@@ -6,6 +6,7 @@
 #include "out_stream.h"
 #include "paths.h"
 #include "printers.h"
+#include "progress_line.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,21 +16,9 @@
 #include <mutex>
 #include <thread>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace cli {
 
 namespace {
-
-
-// How long a run goes before it shows its progress, and how often the
-// line is redrawn.
-constexpr auto progress_after = std::chrono::milliseconds(500);
-constexpr auto progress_every = std::chrono::milliseconds(100);
 
 enum class verdict { ok, warnings, failed, skipped };
 
@@ -123,42 +112,6 @@ outcome judge(const listed_file &e, const check_options &check)
     return o;
 }
 
-bool stderr_is_terminal()
-{
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return ::isatty(2) != 0;
-#endif
-}
-
-// The progress line on standard error, drawn over itself.
-struct progress {
-    bool shown = false;
-    std::size_t width = 0;
-
-    void draw(std::size_t done, std::size_t total)
-    {
-        const std::string text = "checked " + std::to_string(done) + " of " + counted(std::int64_t(total), "file");
-        std::string line = "\r" + text;
-        if (text.size() < width)
-            line.append(width - text.size(), ' ');
-        width = text.size();
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        shown = true;
-    }
-
-    void clear()
-    {
-        if (!shown)
-            return;
-        std::fputs(("\r" + std::string(width, ' ') + "\r").c_str(), stderr);
-        std::fflush(stderr);
-        shown = false;
-    }
-};
-
 } // namespace
 
 int run_check(const std::vector<std::string> &paths, const check_options &options)
@@ -214,7 +167,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
     // document only once it is whole.
     const auto start = std::chrono::steady_clock::now();
     const bool terminal = stderr_is_terminal();
-    progress bar;
+    progress_line bar;
     std::size_t counts[4] = {0, 0, 0, 0};
     std::size_t printed = 0;
     bool write_failed = false;
@@ -237,7 +190,7 @@ int run_check(const std::vector<std::string> &paths, const check_options &option
             write_failed |= !write_out(stdout, text);
         }
         if (terminal && printed < n && std::chrono::steady_clock::now() - start > progress_after)
-            bar.draw(printed, n);
+            bar.draw("checked " + std::to_string(printed) + " of " + counted(std::int64_t(n), "file"));
     }
     for (std::thread &t : threads)
         t.join();

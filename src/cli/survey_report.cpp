@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "out_stream.h"
 #include "picture.h"
+#include "progress_line.h"
 #include "common/whole_file.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@
 #include <set>
 #include <thread>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace cli {
 
 namespace {
@@ -40,19 +35,7 @@ constexpr int thumb_width = 240, thumb_height = 150;
 constexpr int picture_width = 640, picture_height = 480;
 constexpr const char *picture_version = "1";
 
-constexpr auto progress_after = std::chrono::milliseconds(500);
-constexpr auto progress_every = std::chrono::milliseconds(100);
-
 void say(const std::string &line) { std::fprintf(stderr, "seisio report: %s\n", line.c_str()); }
-
-bool stderr_is_terminal()
-{
-#if defined(_WIN32)
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return ::isatty(2) != 0;
-#endif
-}
 
 // Writes `bytes` as the file `name` of `dir`, whole (whole_file.h).
 bool write_whole(const fs::path &dir, const std::string &name, const void *bytes, std::size_t size,
@@ -187,33 +170,6 @@ std::set<std::string> pictures_named(const fs::path &dir)
     }
     return names;
 }
-
-// The progress line on standard error, drawn over itself.
-struct progress {
-    bool shown = false;
-    std::size_t width = 0;
-
-    void draw(std::size_t done, std::size_t total)
-    {
-        const std::string text = "reported " + std::to_string(done) + " of " + std::to_string(total) + " files";
-        std::string line = "\r" + text;
-        if (text.size() < width)
-            line.append(width - text.size(), ' ');
-        width = text.size();
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        shown = true;
-    }
-
-    void clear()
-    {
-        if (!shown)
-            return;
-        std::fputs(("\r" + std::string(width, ' ') + "\r").c_str(), stderr);
-        std::fflush(stderr);
-        shown = false;
-    }
-};
 
 // Which files lie in the report's own folder (a report written inside
 // the surveyed folder is not read as part of it): each folder the files
@@ -377,14 +333,14 @@ int run_report(const std::vector<std::string> &paths, const report_options &opti
         threads.emplace_back(work);
     const auto start = std::chrono::steady_clock::now();
     const bool terminal = stderr_is_terminal();
-    progress bar;
+    progress_line bar;
     while (done.load() < n) {
         {
             std::unique_lock<std::mutex> lock(mutex);
             finished.wait_for(lock, progress_every, [&] { return done.load() == n; });
         }
         if (terminal && std::chrono::steady_clock::now() - start > progress_after)
-            bar.draw(done.load(), n);
+            bar.draw("reported " + std::to_string(done.load()) + " of " + std::to_string(n) + " files");
     }
     for (std::thread &t : threads)
         t.join();
