@@ -4,7 +4,8 @@
 //                              expected STATUS, file name (within <dir>)
 //   <dir>/header_cases_be.txt  the same for the big-endian SU files
 //   <dir>/header_cases_large.txt  crafted SEG-2 files of every trace pointer
-//                              (16,383) on shared or overlapping blocks, and
+//                              (16,383) on shared or overlapping blocks or
+//                              on blocks 2 bytes apart, and
 //                              the results too large to make, with
 //                              header_large_expected_stderr.txt
 //   <dir>/<file>               the file (absent for the missing ones)
