@@ -24,6 +24,11 @@ unset(ENV{DISPLAY})
 # GDL starts a thread per core for its array operations; one is plenty for
 # these small arrays and keeps tests that run side by side from crowding.
 set(ENV{OMP_NUM_THREADS} 1)
+# GDL's FILE_CHMOD and SPAWN run a shell named by SHELL, which a bare
+# environment (env -i, some CI runners) lacks.
+if("$ENV{SHELL}" STREQUAL "")
+  set(ENV{SHELL} /bin/sh)
+endif()
 if(DEFINED LIBRARY_ENV)
   set(ENV{IDL_SEISIO_LIBRARY} "${LIBRARY_ENV}")
 else()
