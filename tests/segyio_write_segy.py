@@ -33,13 +33,13 @@ for fmt, endian, ext in cases:
     name = "segyio_f%d_%s%s.sgy" % (fmt, endian, "_ext%d" % ext if ext else "")
     path = os.path.join(out, name)
     ns, ntr = 8, 5
-    spec = segyio.spec()
-    spec.format = fmt
-    spec.samples = range(ns)
-    spec.tracecount = ntr
-    spec.endian = endian
-    spec.ext_headers = ext
-    with segyio.create(path, spec) as f:
+    layout = segyio.spec()
+    layout.format = fmt
+    layout.samples = range(ns)
+    layout.tracecount = ntr
+    layout.endian = endian
+    layout.ext_headers = ext
+    with segyio.create(path, layout) as f:
         f.text[0] = segyio.tools.create_text_header({1: "CLIENT SEISIO TESTS", 2: "LINE %d FORMAT %d" % (fmt, fmt)})
         for k in range(1, ext + 1):
             f.text[k] = segyio.tools.create_text_header({1: "EXTENDED %d" % k})
